@@ -1,0 +1,92 @@
+// The headless host: a virtual clock and scripted keys, for tests and scripts.
+//
+// Time passes only when the program waits: Delay(5000) returns at once with the
+// clock 5000 ms later, a retrace wait jumps to the next retrace. Keys come from
+// a script with virtual times:
+//
+//   @1000      the following events happen at 1000 ms (absolute)
+//   +250       ... 250 ms after the previous event time
+//   Enter Esc Backspace Tab Space Up Down Left Right Home End PgUp PgDn Ins Del
+//   F1..F10 ShiftTab CtrlLeft CtrlRight Alt-D   named keys
+//   "text"     each character of the text as a key (UTF-8, mapped to code page 437)
+//   'c'        one character
+//   Ctrl-Break Ctrl-Break (the program ends with exit code 255)
+//   snap:NAME  a snapshot of the machine, as it is when the clock passes this time
+//
+// A key is queued when the clock reaches its time, also while the program
+// is in a Delay (as keys typed during a pause under DOS). When the program
+// waits for a key and the script has none left, it ends with exit code
+// kScriptExhausted.
+//
+// Audio opened on this host is rendered on the virtual clock into `audio`.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/host.h"
+
+namespace dos {
+
+constexpr int kScriptExhausted = 254;
+
+struct Snapshot {
+  std::string name;
+  int64_t at_ms = 0;
+  std::unique_ptr<Machine> machine;
+};
+
+class HeadlessHost : public Host {
+ public:
+  explicit HeadlessHost(std::string_view script = {});
+
+  // Appends events to the script.
+  void AddScript(std::string_view script);
+
+  void Start(Machine& m) override;
+  void Wait(Machine& m, int64_t until_us, bool wake_on_input) override;
+  void Finish(Machine& m, int exit_code) noexcept override;
+  void Beep() override { ++beeps; }
+  bool AudioOpen(AudioSource source, void* user, int rate_hz) override;
+  void AudioClose() override;
+
+  // What a test reads afterwards.
+  std::vector<Snapshot> snapshots;
+  std::unique_ptr<Machine> final_machine;  // the machine at Finish
+  int exit_code = -1;
+  int beeps = 0;
+  std::vector<int16_t> audio;  // stereo frames rendered so far
+  int audio_rate_hz = 0;
+  int64_t wait_calls = 0;      // how often the program handed over its turn
+
+  const Snapshot* Find(std::string_view name) const;
+
+ private:
+  struct Event {
+    int64_t at_us;
+    enum Kind { kKey, kSnap, kBreak } kind;
+    KeyPress key;
+    std::string name;
+  };
+  void RenderAudioTo(int64_t now_us);
+  void Fire(Machine& m, const Event& e);
+
+  std::vector<Event> events_;
+  size_t next_ = 0;
+  int64_t last_at_us_ = 0;
+  AudioSource audio_source_ = nullptr;
+  void* audio_user_ = nullptr;
+  int64_t audio_frames_done_ = 0;
+  int64_t audio_start_us_ = 0;
+};
+
+// Text dumps of the screen: 25 lines of 80 glyphs (UTF-8), and 25 lines of 80
+// attributes as two hex digits each.
+std::string ScreenText(const Machine& m);
+std::string ScreenAttrs(const Machine& m);
+// One row's glyphs as code page 437 bytes (row 1..25), for exact comparisons.
+std::string RowBytes(const Machine& m, int row);
+
+}  // namespace dos

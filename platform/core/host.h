@@ -1,0 +1,62 @@
+// A host presents the machine and feeds it keys and time: a real terminal, an SDL
+// window, or the headless test host. Program code never sees a host; the services
+// in console.h and vga.h hand it their turn whenever they wait or poll.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/core/machine.h"
+
+namespace dos {
+
+// Renders 16-bit signed stereo frames (left, right interleaved).
+using AudioSource = void (*)(void* user, int16_t* stereo, int frames);
+
+constexpr int64_t kForever = INT64_MAX;
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Called once after the machine is reset, before the program runs.
+  virtual void Start(Machine& m) { (void)m; }
+
+  // Lets time pass until m.now_us >= until_us, or less when wake_on_input and a
+  // key arrives first (it is pushed onto m.keys). Input is read into the machine
+  // and the machine is presented when a frame is due. until_us <= m.now_us polls
+  // without waiting. May throw ProgramExit (Ctrl-Break, window closed, end of input).
+  virtual void Wait(Machine& m, int64_t until_us, bool wake_on_input) = 0;
+
+  // Program end: show the final state once more and give the device back
+  // (terminal modes, window). Must not throw.
+  virtual void Finish(Machine& m, int exit_code) noexcept { (void)m, (void)exit_code; }
+
+  virtual void Beep() {}
+
+  // Sound out: the host pulls frames from the source at rate_hz until AudioClose.
+  // Returns false when there is no sound device; the program then runs silent.
+  virtual bool AudioOpen(AudioSource source, void* user, int rate_hz) {
+    (void)source, (void)user, (void)rate_hz;
+    return false;
+  }
+  virtual void AudioClose() {}
+
+  // Plain-line hosts (standard output or input is not a terminal). When LineMode
+  // is true, console text is also passed to WriteThrough as it is written
+  // (code page 437 bytes, CR LF as written), and ReadLine takes whole lines from
+  // ReadLineThrough, which returns false at end of input.
+  virtual bool LineMode() const { return false; }
+  virtual void WriteThrough(std::string_view cp437) { (void)cp437; }
+  virtual bool ReadLineThrough(std::string& cp437_line) {
+    (void)cp437_line;
+    return false;
+  }
+};
+
+// The host of this run (set by the runtime).
+Host& H();
+void SetHost(Host* host);
+
+}  // namespace dos
