@@ -1,0 +1,109 @@
+#include "platform/audio/sdl_audio.h"
+
+#include <SDL.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <mutex>
+
+namespace dos {
+namespace {
+
+struct Stream {
+  SDL_AudioDeviceID device = 0;
+  AudioSource source = nullptr;
+  void* user = nullptr;
+  bool subsystem = false;
+};
+
+// Sound libraries under SDL (ALSA in particular) print their complaints about a
+// missing card on standard error, which would land on the terminal screen. The
+// device is opened and closed with standard error pointed at /dev/null.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    saved_ = dup(STDERR_FILENO);
+    int null_fd = open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && null_fd >= 0) dup2(null_fd, STDERR_FILENO);
+    if (null_fd >= 0) close(null_fd);
+  }
+  ~QuietStderr() {
+    if (saved_ >= 0) {
+      dup2(saved_, STDERR_FILENO);
+      close(saved_);
+    }
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+std::mutex open_lock;  // guards OpenStream against concurrent open/close
+Stream open_stream;
+
+void Pull(void* userdata, Uint8* bytes, int len) {
+  auto* s = static_cast<Stream*>(userdata);
+  int frames = len / static_cast<int>(2 * sizeof(int16_t));
+  if (s->source == nullptr) {
+    std::memset(bytes, 0, static_cast<size_t>(len));
+    return;
+  }
+  s->source(s->user, reinterpret_cast<int16_t*>(bytes), frames);
+}
+
+void CloseLocked() {
+  if (open_stream.device != 0) {
+    SDL_PauseAudioDevice(open_stream.device, 1);
+    SDL_CloseAudioDevice(open_stream.device);  // waits for a running callback
+    open_stream.device = 0;
+  }
+  open_stream.source = nullptr;
+  open_stream.user = nullptr;
+  if (open_stream.subsystem) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    open_stream.subsystem = false;
+  }
+}
+
+}  // namespace
+
+bool SdlAudioOpen(AudioSource source, void* user, int rate_hz) {
+  std::lock_guard<std::mutex> hold(open_lock);
+  QuietStderr quiet;
+  CloseLocked();
+  if (source == nullptr || rate_hz <= 0) return false;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  open_stream.subsystem = true;
+  open_stream.source = source;
+  open_stream.user = user;
+
+  SDL_AudioSpec want{};
+  want.freq = rate_hz;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 1024;  // about 23 ms at 44.1 kHz
+  want.callback = Pull;
+  want.userdata = &open_stream;
+  SDL_AudioSpec got{};
+  // No changes allowed: SDL converts to whatever the device really takes, so
+  // the source always renders exactly rate_hz 16-bit stereo.
+  open_stream.device = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
+  if (open_stream.device == 0) {
+    CloseLocked();
+    return false;
+  }
+  SDL_PauseAudioDevice(open_stream.device, 0);
+  return true;
+}
+
+void SdlAudioClose() {
+  std::lock_guard<std::mutex> hold(open_lock);
+  QuietStderr quiet;
+  CloseLocked();
+}
+
+}  // namespace dos

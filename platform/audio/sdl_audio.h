@@ -1,0 +1,19 @@
+// Sound out through SDL2's audio subsystem alone: no window is needed, so the
+// terminal host plays sound the same way the window host does.
+#pragma once
+
+#include "platform/core/host.h"
+
+namespace dos {
+
+// Opens the default output device for 16-bit signed stereo at rate_hz and pulls
+// frames from source (on SDL's audio thread) until SdlAudioClose. Returns false,
+// without a message, when there is no device or the open fails. Opening again
+// closes the previous stream first.
+bool SdlAudioOpen(AudioSource source, void* user, int rate_hz);
+
+// Stops the stream and releases the device; when it returns, the source is no
+// longer called. Harmless when nothing is open.
+void SdlAudioClose();
+
+}  // namespace dos
