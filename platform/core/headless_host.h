@@ -60,6 +60,7 @@ class HeadlessHost : public Host {
   std::vector<int16_t> audio;  // stereo frames rendered so far
   int audio_rate_hz = 0;
   int64_t wait_calls = 0;      // how often the program handed over its turn
+  bool render_audio = true;    // render opened audio on the virtual clock
 
   const Snapshot* Find(std::string_view name) const;
 
@@ -72,6 +73,7 @@ class HeadlessHost : public Host {
   };
   void RenderAudioTo(int64_t now_us);
   void Fire(Machine& m, const Event& e);
+  void Advance(Machine& m, int64_t to_us);
 
   std::vector<Event> events_;
   size_t next_ = 0;
@@ -80,6 +82,7 @@ class HeadlessHost : public Host {
   void* audio_user_ = nullptr;
   int64_t audio_frames_done_ = 0;
   int64_t audio_start_us_ = 0;
+  int64_t release_at_us_ = -1;
 };
 
 // Text dumps of the screen: 25 lines of 80 glyphs (UTF-8), and 25 lines of 80

@@ -68,6 +68,7 @@ struct Machine {
   uint8_t misc = 0x67;
   bool attr_flipflop = false;      // false: next 3C0h write is an index
   uint8_t attr_index = 0;
+  uint8_t seq_index = 0, gc_index = 0, crtc_index = 0;
 
   // Bumped by every change that a host may have to show.
   uint64_t text_version = 0;

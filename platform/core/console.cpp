@@ -1,0 +1,226 @@
+#include "platform/core/console.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/core/host.h"
+#include "platform/core/machine.h"
+#include "platform/core/runtime.h"
+#include "platform/core/vga.h"
+
+namespace dos {
+
+namespace {
+
+constexpr int kMaxReadLine = 126;
+
+void ScrollUp(Machine& m) {
+  std::memmove(m.cells.data(), m.cells.data() + kColumns * 2, (kCells - kColumns) * 2);
+  uint8_t* last = m.cells.data() + (kCells - kColumns) * 2;
+  for (int x = 0; x < kColumns; ++x) {
+    last[2 * x] = ' ';
+    last[2 * x + 1] = m.attr;
+  }
+}
+
+void LineFeed(Machine& m) {
+  if (++m.cursor_y >= kRows) {
+    m.cursor_y = kRows - 1;
+    ScrollUp(m);
+  }
+}
+
+void PutChar(Machine& m, uint8_t ch) {
+  switch (ch) {
+    case 13: m.cursor_x = 0; return;
+    case 10: LineFeed(m); return;
+    case 8:
+      if (m.cursor_x > 0) --m.cursor_x;
+      return;
+    case 7: H().Beep(); return;
+    default: break;
+  }
+  int i = m.cursor_y * kColumns + m.cursor_x;
+  m.cells[2 * i] = ch;
+  m.cells[2 * i + 1] = m.attr;
+  if (++m.cursor_x >= kColumns) {
+    m.cursor_x = 0;
+    LineFeed(m);
+  }
+}
+
+void Emit(std::string_view text) {
+  Machine& m = M();
+  for (char c : text) PutChar(m, static_cast<uint8_t>(c));
+  ++m.text_version;
+  if (H().LineMode()) H().WriteThrough(text);
+}
+
+}  // namespace
+
+void ConsoleInit() {
+  Machine& m = M();
+  int i = m.cursor_y * kColumns + m.cursor_x;
+  m.attr = m.cells[2 * i + 1] & 0x7F;
+  m.startup_attr = m.attr;
+}
+
+void ClearScreen() {
+  Machine& m = M();
+  for (int i = 0; i < kCells; ++i) {
+    m.cells[2 * i] = ' ';
+    m.cells[2 * i + 1] = m.attr;
+  }
+  m.cursor_x = m.cursor_y = 0;
+  ++m.text_version;
+}
+
+void MoveCursor(int column, int row) {
+  if (column < 1 || column > kColumns || row < 1 || row > kRows) return;
+  Machine& m = M();
+  m.cursor_x = column - 1;
+  m.cursor_y = row - 1;
+  ++m.text_version;
+}
+
+int WhereX() { return M().cursor_x + 1; }
+int WhereY() { return M().cursor_y + 1; }
+
+void SetForeground(int c) {
+  Machine& m = M();
+  m.attr = static_cast<uint8_t>((m.attr & 0x70) | (c & 15) | (c > 15 ? 0x80 : 0));
+}
+
+void SetBackground(int c) {
+  Machine& m = M();
+  m.attr = static_cast<uint8_t>((m.attr & 0x8F) | ((c & 7) << 4));
+}
+
+uint8_t TextAttr() { return M().attr; }
+void SetTextAttr(uint8_t attr) { M().attr = attr; }
+
+void SetCursorShape(uint16_t shape) {
+  M().cursor_shape = shape;
+  ++M().text_version;
+}
+
+void WriteText(std::string_view cp437) { Emit(cp437); }
+
+void WriteChar(uint8_t ch) {
+  char c = static_cast<char>(ch);
+  Emit(std::string_view(&c, 1));
+}
+
+void WriteInt(int64_t value, int width) {
+  char digits[32];
+  int n = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(value));
+  std::string text;
+  if (width > n) text.assign(static_cast<size_t>(width - n), ' ');
+  text.append(digits, static_cast<size_t>(n));
+  Emit(text);
+}
+
+void WriteLine(std::string_view cp437) {
+  std::string text(cp437);
+  text += "\r\n";
+  Emit(text);
+}
+
+std::string ReadLine() {
+  Host& host = H();
+  if (host.LineMode()) {
+    std::string line;
+    if (!host.ReadLineThrough(line)) {
+      std::fputs("\nStandard input ended where a line of input was expected.\n", stderr);
+      EndProgram(kErrReadPastEnd);
+    }
+    if (line.size() > kMaxReadLine) line.resize(kMaxReadLine);
+    // Keep the emulated screen as a terminal user would have seen it.
+    Machine& m = M();
+    for (char c : line) PutChar(m, static_cast<uint8_t>(c));
+    PutChar(m, 13);
+    PutChar(m, 10);
+    ++m.text_version;
+    return line;
+  }
+  std::string line;
+  for (;;) {
+    uint8_t ch = GetKey();
+    if (ch == 0) {
+      GetKey();  // an extended key stores nothing
+      continue;
+    }
+    if (ch == 13) break;
+    if (ch == 8) {
+      if (!line.empty()) {
+        line.pop_back();
+        WriteText("\b \b");
+      }
+    } else if (ch == 27) {
+      while (!line.empty()) {
+        line.pop_back();
+        WriteText("\b \b");
+      }
+    } else if (ch >= 32 && line.size() < kMaxReadLine) {
+      line.push_back(static_cast<char>(ch));
+      WriteChar(ch);
+    }
+  }
+  WriteText("\r\n");
+  return line;
+}
+
+uint8_t GetKey() {
+  Machine& m = M();
+  if (m.scan_pending) {
+    m.scan_pending = false;
+    return m.pending_scan;
+  }
+  while (m.keys.empty()) H().Wait(m, kForever, true);
+  KeyPress k = m.keys.front();
+  m.keys.pop_front();
+  if (k.ch == 0) {
+    m.scan_pending = true;
+    m.pending_scan = k.scan;
+  }
+  return k.ch;
+}
+
+bool KeyWaiting() {
+  Machine& m = M();
+  H().Wait(m, m.now_us, true);
+  return m.scan_pending || !m.keys.empty();
+}
+
+void Delay(int64_t ms) {
+  if (ms <= 0) return;
+  Machine& m = M();
+  int64_t until = m.now_us + ms * 1000;
+  while (m.now_us < until) H().Wait(m, until, false);
+}
+
+int64_t NowMs() {
+  Machine& m = M();
+  H().Wait(m, m.now_us, true);
+  return m.now_us / 1000;
+}
+
+void RestoreTextMode() {
+  SetVideoMode(kModeText);
+  Machine& m = M();
+  m.attr = m.startup_attr;
+  ClearScreen();
+}
+
+uint8_t* TextBuffer() {
+  ++M().text_version;
+  return M().cells.data();
+}
+
+uint8_t ReadKeyboardPort() {
+  Machine& m = M();
+  H().Wait(m, m.now_us, true);
+  return m.port60;
+}
+
+}  // namespace dos

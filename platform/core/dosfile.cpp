@@ -1,0 +1,206 @@
+#include "platform/core/dosfile.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+namespace dos {
+
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The entry of directory `dir` whose name matches `part` without regard to
+// case; the part itself when there is none.
+std::string MatchEntry(const std::string& dir, const std::string& part) {
+  std::string exact = dir.empty() ? part : (dir == "/" ? "/" + part : dir + "/" + part);
+  if (part == "." || part == ".." || Exists(exact)) return part;
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return part;
+  std::string found = part;
+  while (dirent* e = ::readdir(d)) {
+    if (::strcasecmp(e->d_name, part.c_str()) == 0) {
+      found = e->d_name;
+      break;
+    }
+  }
+  ::closedir(d);
+  return found;
+}
+
+}  // namespace
+
+std::string HostPath(std::string_view dos_name) {
+  std::string name(dos_name);
+  for (char& c : name)
+    if (c == '\\') c = '/';
+  std::string out;
+  size_t i = 0;
+  if (!name.empty() && name[0] == '/') {
+    out = "/";
+    i = 1;
+  }
+  while (i <= name.size()) {
+    size_t j = name.find('/', i);
+    if (j == std::string::npos) j = name.size();
+    std::string part = name.substr(i, j - i);
+    if (!part.empty()) {
+      std::string matched = MatchEntry(out, part);
+      if (out.empty()) out = matched;
+      else if (out == "/") out += matched;
+      else out += "/" + matched;
+    } else if (j < name.size() && !out.empty() && out.back() != '/') {
+      // doubled separators collapse, as DOS treats them
+    }
+    i = j + 1;
+  }
+  if (name.size() > 1 && name.back() == '/' && !out.empty() && out.back() != '/') out += '/';
+  return out.empty() ? std::string(".") : out;
+}
+
+bool FileExists(std::string_view dos_name) { return Exists(HostPath(dos_name)); }
+
+bool DeleteFile(std::string_view dos_name) { return ::unlink(HostPath(dos_name).c_str()) == 0; }
+
+// ---- text files ----
+
+TextReader::~TextReader() { Close(); }
+
+int TextReader::Open(std::string_view dos_name) {
+  Close();
+  f_ = std::fopen(HostPath(dos_name).c_str(), "rb");
+  if (!f_) return errno ? errno : 2;
+  struct stat st;
+  if (::fstat(::fileno(f_), &st) == 0 && S_ISDIR(st.st_mode)) {
+    Close();
+    return 2;
+  }
+  return 0;
+}
+
+void TextReader::Close() {
+  if (f_) std::fclose(f_);
+  f_ = nullptr;
+  back_ = -1;
+  ended_ = false;
+}
+
+int TextReader::Get() {
+  if (back_ >= 0) {
+    int c = back_;
+    back_ = -1;
+    return c;
+  }
+  if (ended_ || !f_) return EOF;
+  int c = std::getc(f_);
+  if (c == EOF || c == 26) {
+    ended_ = true;
+    return EOF;
+  }
+  return c;
+}
+
+void TextReader::Unget(int c) {
+  if (c != EOF) back_ = c;
+}
+
+bool TextReader::Eof() {
+  int c = Get();
+  Unget(c);
+  return c == EOF;
+}
+
+bool TextReader::ReadLine(std::string& line) {
+  line.clear();
+  int c = Get();
+  if (c == EOF) return false;
+  while (c != EOF && c != '\r' && c != '\n') {
+    if (line.size() < kMaxLine) line.push_back(static_cast<char>(c));
+    c = Get();
+  }
+  if (c == '\r') {
+    int next = Get();
+    if (next != '\n') Unget(next);
+  }
+  return true;
+}
+
+TextWriter::~TextWriter() { Close(); }
+
+int TextWriter::Create(std::string_view dos_name) {
+  Close();
+  error_ = 0;
+  f_ = std::fopen(HostPath(dos_name).c_str(), "wb");
+  if (!f_) return errno ? errno : 5;
+  return 0;
+}
+
+void TextWriter::Write(std::string_view text) {
+  if (f_ && !text.empty() && std::fwrite(text.data(), 1, text.size(), f_) != text.size() && !error_)
+    error_ = errno ? errno : 101;
+}
+
+void TextWriter::WriteLine(std::string_view text) {
+  Write(text);
+  Write("\r\n");
+}
+
+int TextWriter::Close() {
+  if (f_) {
+    if (std::fclose(f_) != 0 && !error_) error_ = errno ? errno : 101;
+    f_ = nullptr;
+  }
+  return error_;
+}
+
+// ---- binary files ----
+
+BinaryFile::~BinaryFile() { Close(); }
+
+int BinaryFile::OpenRead(std::string_view dos_name) {
+  Close();
+  f_ = std::fopen(HostPath(dos_name).c_str(), "rb");
+  if (!f_) return errno ? errno : 2;
+  struct stat st;
+  if (::fstat(::fileno(f_), &st) == 0 && S_ISDIR(st.st_mode)) {
+    Close();
+    return 2;
+  }
+  return 0;
+}
+
+int BinaryFile::Create(std::string_view dos_name) {
+  Close();
+  f_ = std::fopen(HostPath(dos_name).c_str(), "w+b");
+  if (!f_) return errno ? errno : 5;
+  return 0;
+}
+
+int64_t BinaryFile::Size() {
+  struct stat st;
+  if (!f_ || ::fstat(::fileno(f_), &st) != 0) return 0;
+  return st.st_size;
+}
+
+int64_t BinaryFile::Position() { return f_ ? std::ftell(f_) : 0; }
+
+bool BinaryFile::Seek(int64_t pos) { return f_ && std::fseek(f_, pos, SEEK_SET) == 0; }
+
+size_t BinaryFile::Read(void* buf, size_t n) { return f_ ? std::fread(buf, 1, n, f_) : 0; }
+
+bool BinaryFile::Write(const void* buf, size_t n) { return f_ && std::fwrite(buf, 1, n, f_) == n; }
+
+void BinaryFile::Close() {
+  if (f_) std::fclose(f_);
+  f_ = nullptr;
+}
+
+}  // namespace dos

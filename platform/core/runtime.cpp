@@ -1,0 +1,63 @@
+#include "platform/core/runtime.h"
+
+#include <cstdio>
+#include <exception>
+#include <new>
+
+#include "platform/core/console.h"
+#include "platform/core/host.h"
+#include "platform/core/machine.h"
+#include "platform/core/vga.h"
+
+namespace dos {
+
+namespace {
+std::vector<std::string> g_args;
+
+void ShowRunError(int number, std::string_view place) {
+  // The message has to be seen: a failure in a graphics mode comes back to text first.
+  if (VideoMode() != kModeText) RestoreTextMode();
+  WriteText("Runtime error ");
+  WriteInt(number);
+  WriteText(" at ");
+  WriteText(place);
+  WriteLine(".");
+}
+}  // namespace
+
+void EndProgram(int code) { throw ProgramExit{code}; }
+
+void RunError(int number, std::string_view place) {
+  ShowRunError(number, place);
+  throw ProgramExit{number};
+}
+
+const std::vector<std::string>& ProgramArgs() { return g_args; }
+
+int RunWithHost(Host& host, const std::vector<std::string>& args, ProgramMain program) {
+  SetHost(&host);
+  g_args = args;
+  ResetMachine();
+  host.Start(M());
+  int code = 0;
+  try {
+    try {
+      ConsoleInit();
+      program(args);
+    } catch (const ProgramExit&) {
+      throw;
+    } catch (const std::bad_alloc&) {
+      ShowRunError(203, "heap");
+      code = 203;
+    } catch (const std::exception& e) {
+      ShowRunError(217, e.what());
+      code = 217;
+    }
+  } catch (const ProgramExit& e) {
+    code = e.code;
+  }
+  host.Finish(M(), code);
+  return code;
+}
+
+}  // namespace dos

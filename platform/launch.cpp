@@ -1,0 +1,102 @@
+// Starting a program: the one place that reads the environment, to choose the
+// host that presents the machine.
+//
+//   DOSHOST=terminal (default)  the terminal the program runs in; plain lines without one
+//   DOSHOST=sdl                 an SDL2 window with sound
+//   DOSHOST=headless            virtual clock and scripted keys:
+//     DOSHOST_SCRIPT   the key script (see platform/core/headless_host.h)
+//     DOSHOST_DUMP     path prefix: PREFIX.txt (glyphs and attributes) and, when
+//                      pictures can be made, PREFIX.png, for the final screen and
+//                      for each snapshot (PREFIX-NAME.txt, PREFIX-NAME.png)
+//     DOSHOST_WAV      a WAV file of the sound rendered on the virtual clock
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/core/headless_host.h"
+#include "platform/core/runtime.h"
+#include "platform/plain_host.h"
+
+#if HAVE_PLATFORM_RENDER
+#include "platform/render/render.h"
+#endif
+#if HAVE_PLATFORM_TERMINAL
+#include "platform/terminal/terminal_host.h"
+#endif
+#if HAVE_PLATFORM_SDL
+#include "platform/sdl/sdl_host.h"
+#endif
+
+namespace dos {
+
+namespace {
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+void WriteDump(const std::string& prefix, const Machine& m) {
+  if (FILE* f = std::fopen((prefix + ".txt").c_str(), "w")) {
+    std::string text = ScreenText(m) + "\n" + ScreenAttrs(m);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+#if HAVE_PLATFORM_RENDER
+  WritePng(prefix + ".png", RenderScreen(m, true));
+#endif
+}
+
+void Put16(FILE* f, uint16_t v) { std::fputc(v & 255, f), std::fputc(v >> 8, f); }
+void Put32(FILE* f, uint32_t v) { Put16(f, v & 0xFFFF), Put16(f, v >> 16); }
+
+void WriteWav(const std::string& path, const std::vector<int16_t>& audio, int rate_hz) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return;
+  uint32_t bytes = static_cast<uint32_t>(audio.size() * 2);
+  std::fputs("RIFF", f), Put32(f, 36 + bytes), std::fputs("WAVEfmt ", f);
+  Put32(f, 16), Put16(f, 1), Put16(f, 2), Put32(f, rate_hz), Put32(f, rate_hz * 4);
+  Put16(f, 4), Put16(f, 16), std::fputs("data", f), Put32(f, bytes);
+  for (int16_t s : audio) Put16(f, static_cast<uint16_t>(s));
+  std::fclose(f);
+}
+
+int RunHeadless(const std::vector<std::string>& args, ProgramMain program) {
+  HeadlessHost host(Env("DOSHOST_SCRIPT"));
+  int code = RunWithHost(host, args, program);
+  std::string prefix = Env("DOSHOST_DUMP");
+  if (!prefix.empty()) {
+    WriteDump(prefix, *host.final_machine);
+    for (const Snapshot& s : host.snapshots) WriteDump(prefix + "-" + s.name, *s.machine);
+  }
+  std::string wav = Env("DOSHOST_WAV");
+  if (!wav.empty() && host.audio_rate_hz > 0) WriteWav(wav, host.audio, host.audio_rate_hz);
+  return code;
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv, ProgramMain program) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string which = Env("DOSHOST");
+  if (which == "headless") return RunHeadless(args, program);
+  std::unique_ptr<Host> host;
+  if (which == "sdl") {
+#if HAVE_PLATFORM_SDL
+    host = MakeSdlHost();
+#else
+    std::fputs("This build has no SDL window host.\n", stderr);
+    return 1;
+#endif
+  } else {
+#if HAVE_PLATFORM_TERMINAL
+    host = MakeTerminalHost();
+#else
+    host = MakePlainHost();
+#endif
+  }
+  return RunWithHost(*host, args, program);
+}
+
+}  // namespace dos

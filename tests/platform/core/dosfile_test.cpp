@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/dosfile.h"
+
+namespace dos {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DosFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("dosfile-" + std::to_string(::getpid()));
+    fs::create_directories(dir_ / "Data" / "Sub");
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+  static void Put(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+  }
+  static std::string Get(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  fs::path dir_, old_;
+};
+
+TEST_F(DosFile, NamesAreMatchedWithoutRegardToCase) {
+  Put("Data/Sub/USERS.DAT", "x");
+  EXPECT_EQ(HostPath("data\\sub\\users.dat"), "Data/Sub/USERS.DAT");
+  EXPECT_EQ(HostPath("DATA\\SUB\\\\users.dat"), "Data/Sub/USERS.DAT");  // doubled separator
+  EXPECT_EQ(HostPath("data/sub/new.txt"), "Data/Sub/new.txt");       // a new file keeps its name
+  EXPECT_EQ(HostPath(dir_.string() + "/DATA/sub/"), dir_.string() + "/Data/Sub/");
+  EXPECT_TRUE(FileExists("DATA\\SUB\\Users.Dat"));
+  Put("PLASMA.IMG", "y");
+  EXPECT_TRUE(DeleteFile("plasma.img"));
+  EXPECT_FALSE(fs::exists("PLASMA.IMG"));
+  EXPECT_FALSE(DeleteFile("plasma.img"));
+}
+
+TEST_F(DosFile, TextLinesFollowTheDosRules) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\rb\r\r\nc", {"a", "b", "", "c"}},
+      {"a\nb\n", {"a", "b"}},  // lone LF, as Linux editors write
+      {"a\r\nb\x1A" "c\r\nd", {"a", "b"}},
+      {"\x1A" "never", {}},
+      {"", {}},
+      {"\r\n", {""}},
+      {std::string(300, 'x') + "\r\nnext", {std::string(255, 'x'), "next"}},
+  };
+  for (const Case& c : cases) {
+    Put("t.txt", c.bytes);
+    TextReader r;
+    ASSERT_EQ(r.Open("T.TXT"), 0);
+    std::vector<std::string> got;
+    std::string line;
+    while (!r.Eof() && r.ReadLine(line)) got.push_back(line);
+    EXPECT_EQ(got, c.lines) << c.bytes.substr(0, 20);
+  }
+  TextReader missing;
+  EXPECT_EQ(missing.Open("nothere.txt"), 2);
+}
+
+TEST_F(DosFile, WrittenLinesEndWithCrLf) {
+  TextWriter w;
+  ASSERT_EQ(w.Create("Out.Txt"), 0);
+  w.WriteLine("one");
+  w.Write("two");
+  w.WriteLine();
+  EXPECT_EQ(w.Close(), 0);
+  EXPECT_EQ(Get("Out.Txt"), "one\r\ntwo\r\n");
+  ASSERT_EQ(w.Create("out.txt"), 0);  // reaches and truncates the same file
+  w.WriteLine("3");
+  w.Close();
+  EXPECT_EQ(Get("Out.Txt"), "3\r\n");
+  EXPECT_FALSE(fs::exists("out.txt"));
+  EXPECT_NE(w.Create("nodir/x.txt"), 0);
+}
+
+TEST_F(DosFile, BinaryFiles) {
+  Put("b.bin", std::string("\x01\x02\x03", 3));
+  BinaryFile f;
+  ASSERT_EQ(f.OpenRead("B.BIN"), 0);
+  EXPECT_EQ(f.Size(), 3);
+  char buf[8];
+  EXPECT_EQ(f.Read(buf, 8), 3u);
+  EXPECT_EQ(f.OpenRead("none.bin"), ENOENT);
+}
+
+}  // namespace
+}  // namespace dos

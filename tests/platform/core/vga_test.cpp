@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <openssl/sha.h>
+
+#include <cstring>
+
+#include "platform/core/console.h"
+#include "platform/core/machine.h"
+#include "platform/core/vga.h"
+#include "run_on.h"
+
+namespace dos {
+namespace {
+
+using testing::RunOn;
+
+TEST(Vga, DacKeepsLowSixBitsAndPortsAutoIncrement) {
+  HeadlessHost host;
+  RunOn(host, [] {
+    SetDacEntry(5, 0xFF, 64, 0x41);
+    Rgb6 e = GetDacEntry(5);
+    EXPECT_EQ(e.r, 63);
+    EXPECT_EQ(e.g, 0);
+    EXPECT_EQ(e.b, 1);
+    OutPort(0x3C8, 10);
+    for (int v : {1, 2, 3, 4, 5, 6}) OutPort(0x3C9, static_cast<uint8_t>(v));
+    EXPECT_EQ(GetDacEntry(11).g, 5);
+    OutPort(0x3C7, 10);
+    EXPECT_EQ(InPort(0x3C9), 1);
+    InPort(0x3C9), InPort(0x3C9);
+    EXPECT_EQ(InPort(0x3C9), 4);
+    const uint8_t table[] = {1, 2, 3, 70, 71, 72};
+    SetDacBlock(254, 2, table);
+    EXPECT_EQ(GetDacEntry(255).r, 70 & 63);
+  });
+}
+
+TEST(Vga, ModeSetsLoadTheBiosPalettes) {
+  HeadlessHost host;
+  RunOn(host, [] {
+    // Text mode: the 64 EGA colours, so text colour 6 (brown) shows through entry 20.
+    EXPECT_EQ(TextColourDacIndex(6), 20);
+    Rgb6 brown = GetDacEntry(20);
+    EXPECT_EQ(brown.r, 0x2A);
+    EXPECT_EQ(brown.g, 0x15);
+    EXPECT_EQ(brown.b, 0);
+    EXPECT_EQ(GetDacEntry(63).r, 63);
+    EXPECT_EQ(GetDacEntry(64).r, 0);
+
+    VgaFrame()[100] = 7;
+    SetVideoMode(kMode13h);
+    EXPECT_EQ(VgaFrame()[100], 0);  // a mode set clears the frame
+    uint8_t pal[768];
+    for (int i = 0; i < 256; ++i) {
+      Rgb6 e = GetDacEntry(i);
+      pal[3 * i] = e.r, pal[3 * i + 1] = e.g, pal[3 * i + 2] = e.b;
+    }
+    unsigned char sum[SHA256_DIGEST_LENGTH];
+    SHA256(pal, sizeof pal, sum);
+    char hex[65];
+    for (int i = 0; i < 32; ++i) std::snprintf(hex + 2 * i, 3, "%02x", sum[i]);
+    EXPECT_STREQ(hex, "58d253e8f2d9b14a7dc486f5f4f04295d4c66ad04e00f3e16ce7580dfc50e6a4");
+  });
+}
+
+TEST(Vga, RetraceWaitsFollowTheSeventyHertzSignal) {
+  HeadlessHost host;
+  RunOn(host, [] {
+    WaitRetraceStart();
+    int64_t t0 = M().now_us;
+    EXPECT_EQ(t0 % kRetracePeriodUs, 0);
+    EXPECT_TRUE(InRetrace());
+    WaitRetraceStart();  // inside a retrace: waits for the next one
+    EXPECT_EQ(M().now_us, t0 + kRetracePeriodUs);
+    WaitRetraceEnd();
+    EXPECT_EQ(M().now_us, t0 + kRetracePeriodUs + kRetraceLengthUs);
+    EXPECT_FALSE(InRetrace());
+    for (int i = 0; i < 70; ++i) WaitRetraceStart();
+    EXPECT_NEAR(static_cast<double>(M().now_us - t0), 71 * kRetracePeriodUs, kRetracePeriodUs);
+  });
+}
+
+TEST(Vga, RegisterWritesByPort) {
+  HeadlessHost host;
+  RunOn(host, [] {
+    SetVideoMode(kMode13h);
+    WriteVgaRegister(0x3C4, 4, 0x06);
+    EXPECT_EQ(M().seq[4], 0x06);
+    WriteVgaRegister(0x3C2, 0, 0xE3);
+    EXPECT_EQ(M().misc, 0xE3);
+    OutPort(0x3C0, 3);  // leave the attribute controller's toggle at "data"
+    WriteVgaRegister(0x3C0, 0x10, 0x41);  // the 3DAh read resets it first
+    EXPECT_EQ(M().attrc[0x10], 0x41);
+    EXPECT_EQ(M().attr_index, 0x10);
+
+    WriteVgaRegister(0x3D4, 0, 0x5F);  // protected after the mode set
+    EXPECT_NE(M().crtc[0], 0x5F);
+    UnlockCrtc();
+    EXPECT_EQ(M().crtc[0x11] & 0x80, 0);
+    EXPECT_EQ(M().crtc[0x11] & 0x7F, 0x0E);  // other bits kept
+    WriteVgaRegister(0x3D4, 0, 0x5F);
+    EXPECT_EQ(M().crtc[0], 0x5F);
+    LockCrtc();
+    EXPECT_EQ(M().crtc[0x11], 0x8E);
+  });
+}
+
+TEST(Vga, RomFontHasTheStandardShapes) {
+  const uint8_t* a = RomFont8x8() + 0x41 * 8;
+  const uint8_t expected[8] = {0x30, 0x78, 0xCC, 0xCC, 0xFC, 0xCC, 0xCC, 0x00};
+  EXPECT_EQ(std::memcmp(a, expected, 8), 0);
+}
+
+}  // namespace
+}  // namespace dos
