@@ -1,0 +1,62 @@
+// Test fixtures for the Renegade tools: a scratch directory that the test
+// runs in, and builders for USERS.DAT records.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rgtest {
+
+// Makes a fresh directory, changes into it, and goes back and removes it on
+// destruction.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  std::string previous_;
+};
+
+void WriteFile(const std::string& name, std::string_view bytes);
+std::string ReadFile(const std::string& name);  // empty when missing
+bool Exists(const std::string& name);
+// The golden file tests/rgtools/expected/<name>.
+std::string Expected(const std::string& name);
+
+// Record builders: fields put at their offsets, the rest zero.
+void PutText(std::string& record, int at, std::string_view text);
+void PutInt32(std::string& record, int at, int32_t value);
+void PutWord(std::string& record, int at, uint16_t value);
+
+struct StatsUser {
+  std::string handle;
+  int32_t uploadKb = 0;
+  int32_t downloadKb = 0;
+  uint16_t publicPosts = 0;
+};
+std::string StatsRecord(const StatsUser& user);
+std::string StatsFile(const std::vector<StatsUser>& users);
+
+struct ListerUser {
+  std::string handle;
+  std::string location;
+  std::string phone;  // the area code is its first three characters
+  int32_t lastCallTime = 0;
+  std::string note;
+  char sex = 'M';
+  uint8_t securityLevel = 10;
+};
+std::string ListerRecord(const ListerUser& user);
+std::string ListerFile(const std::vector<ListerUser>& users);
+
+// Removes every pipe colour code "|" digit digit.
+std::string StripPipeCodes(std::string_view text);
+
+}  // namespace rgtest
