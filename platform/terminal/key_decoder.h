@@ -1,0 +1,93 @@
+// Terminal input to PC keys.
+//
+// A terminal sends bytes: plain characters (UTF-8), control bytes, and escape
+// sequences for the keys without a character. The decoder turns them into the
+// pairs that the PC BIOS keyboard service gives (character, scan code; 0 and
+// the scan code for extended keys), together with the make code of the
+// physical key that the keyboard controller shows at port 60h.
+//
+// Understood: VT/xterm CSI and SS3 forms with xterm modifiers ("ESC [1;5C"),
+// the Linux console's "ESC [[A" function keys, rxvt's "ESC [2^" modifier
+// forms, Alt as an Esc prefix, xterm modifyOtherKeys
+// ("ESC [27;5;9~") and the kitty keyboard protocol ("ESC [99;5u", with event
+// types: ":3" is a release). The replies to the kitty flags query ("ESC [?1u")
+// and to the primary device attributes query ("ESC [?62;..c") come out as
+// events of their own so that the host can tell what the terminal offers.
+//
+// The decoder is a pure parser over a buffer: bytes are fed as they arrive, a
+// sequence that is not complete yet stays in the buffer until more bytes come,
+// and a lone Esc is told from the start of a sequence by the host passing
+// `timeout_elapsed` once no byte has followed for a short while.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/core/machine.h"
+
+namespace dos {
+
+struct KeyEvent {
+  enum Kind : uint8_t {
+    kPress,        // key: a BIOS pair for the queue
+    kRelease,      // the key with this make code went up (kitty event type 3)
+    kBreak,        // Ctrl-C: Ctrl-Break
+    kKittyReply,   // the terminal answered the kitty keyboard flags query
+    kDeviceReply,  // the terminal answered the device attributes query
+  };
+  Kind kind = kPress;
+  KeyPress key{0, 0};
+  uint8_t make = 0;            // make code of the physical key, 0 when unknown
+  bool from_sequence = false;  // came as an escape sequence (not a plain byte)
+};
+
+// Time after an Esc byte with nothing following before it counts as the Esc key.
+constexpr int64_t kEscTimeoutUs = 15000;
+
+class KeyDecoder {
+ public:
+  // Line input (standard input is a file or pipe): LF is Enter.
+  void SetLineInput(bool on) { line_input_ = on; }
+
+  void Feed(std::string_view bytes);
+
+  // Takes the next complete event out of the buffer; false when none is
+  // complete. With timeout_elapsed a partial sequence is not waited for: its
+  // Esc becomes the Esc key and the rest is read as typed characters.
+  bool Next(KeyEvent& ev, bool timeout_elapsed = false);
+
+  // Bytes wait for the rest of a sequence (the host then waits at most the
+  // Esc timeout before calling Next with timeout_elapsed).
+  bool Partial() const { return pos_ < buf_.size(); }
+
+ private:
+  enum class Step { kEvent, kSkip, kNeedMore };
+  int Get();        // next byte or -1
+  void Unget();     // gives the last byte back
+  Step Decode(KeyEvent& ev, bool timeout_elapsed);
+  Step DecodeEscape(KeyEvent& ev, bool timeout_elapsed);
+  Step DecodeCsi(KeyEvent& ev, int extra_mods);
+  Step DecodeSs3(KeyEvent& ev, int extra_mods);
+  Step DecodeUtf8(int lead, KeyEvent& ev, bool timeout_elapsed);
+
+  std::string buf_;
+  size_t pos_ = 0;   // first byte not yet taken
+  size_t read_ = 0;  // read position while decoding one event
+  bool line_input_ = false;
+  bool skip_lf_ = false;  // line input: an LF right after a CR belongs to it
+};
+
+// BIOS pairs for the keys without a character. `mods` uses xterm's encoding
+// minus one: bit 0 Shift, bit 1 Alt, bit 2 Ctrl.
+namespace keymap {
+enum Nav : uint8_t { kUp, kDown, kLeft, kRight, kHome, kEnd, kPgUp, kPgDn, kIns, kDel };
+KeyEvent NavKey(Nav nav, int mods);
+KeyEvent FunctionKey(int number, int mods);  // F1..F12
+// A key with a character or control code (Unicode `code` as kitty or
+// modifyOtherKeys report it, or a typed byte), with modifiers.
+bool CharKey(char32_t code, int mods, KeyEvent& ev);
+}  // namespace keymap
+
+}  // namespace dos

@@ -1,0 +1,224 @@
+// The terminal key decoder: byte sequences as terminals send them, and the
+// BIOS pairs (character, scan code) that they give.
+#include "platform/terminal/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One event as text: "ch/scan" in decimal for a key, "up:make" (hex) for a
+// release, "break", "kitty-reply", "da-reply".
+std::string Show(const dos::KeyEvent& ev) {
+  char buf[32];
+  switch (ev.kind) {
+    case dos::KeyEvent::kPress:
+      std::snprintf(buf, sizeof buf, "%d/%d", ev.key.ch, ev.key.scan);
+      return buf;
+    case dos::KeyEvent::kRelease:
+      std::snprintf(buf, sizeof buf, "up:%02X", ev.make);
+      return buf;
+    case dos::KeyEvent::kBreak: return "break";
+    case dos::KeyEvent::kKittyReply: return "kitty-reply";
+    case dos::KeyEvent::kDeviceReply: return "da-reply";
+  }
+  return "?";
+}
+
+// Feeds each chunk in turn, taking what is complete after each; at the end the
+// Esc timeout elapses once.
+std::string DecodeChunks(const std::vector<std::string>& chunks, bool line_input = false) {
+  dos::KeyDecoder d;
+  d.SetLineInput(line_input);
+  std::string out;
+  dos::KeyEvent ev;
+  auto take = [&](bool timeout) {
+    while (d.Next(ev, timeout)) out += (out.empty() ? "" : " ") + Show(ev);
+  };
+  for (const std::string& c : chunks) {
+    d.Feed(c);
+    take(false);
+  }
+  take(true);
+  return out;
+}
+
+struct Case {
+  const char* what;
+  const char* bytes;
+  const char* pairs;
+};
+
+class Sequences : public testing::TestWithParam<Case> {};
+
+TEST_P(Sequences, GiveBiosPairs) {
+  const Case& c = GetParam();
+  EXPECT_EQ(DecodeChunks({c.bytes}), c.pairs) << c.what;
+}
+
+const Case kCursorKeys[] = {
+    {"Up CSI", "\x1b[A", "0/72"},        {"Down CSI", "\x1b[B", "0/80"},
+    {"Right CSI", "\x1b[C", "0/77"},     {"Left CSI", "\x1b[D", "0/75"},
+    {"Up SS3", "\x1bOA", "0/72"},        {"Down SS3", "\x1bOB", "0/80"},
+    {"Right SS3", "\x1bOC", "0/77"},     {"Left SS3", "\x1bOD", "0/75"},
+    {"Home CSI H", "\x1b[H", "0/71"},    {"Home SS3", "\x1bOH", "0/71"},
+    {"Home 1~", "\x1b[1~", "0/71"},      {"Home 7~ (rxvt)", "\x1b[7~", "0/71"},
+    {"End CSI F", "\x1b[F", "0/79"},     {"End SS3", "\x1bOF", "0/79"},
+    {"End 4~", "\x1b[4~", "0/79"},       {"End 8~ (rxvt)", "\x1b[8~", "0/79"},
+    {"PgUp", "\x1b[5~", "0/73"},         {"PgDn", "\x1b[6~", "0/81"},
+    {"Ins", "\x1b[2~", "0/82"},          {"Del", "\x1b[3~", "0/83"},
+    {"Shift-Tab", "\x1b[Z", "0/15"},     {"Ctrl-Left", "\x1b[1;5D", "0/115"},
+    {"Ctrl-Right", "\x1b[1;5C", "0/116"}, {"Ctrl-Left SS3 modifier", "\x1bO5D", "0/115"},
+    {"Ctrl-Up", "\x1b[1;5A", "0/141"},   {"Alt-Down", "\x1b[1;3B", "0/160"},
+    {"Shift-Up is Up", "\x1b[1;2A", "0/72"}, {"Ctrl-Home", "\x1b[1;5H", "0/119"},
+    {"Ctrl-PgDn", "\x1b[6;5~", "0/118"}, {"Alt-Up as ESC prefix", "\x1b\x1b[A", "0/152"},
+    {"rxvt Ctrl-Del", "\x1b[3^", "0/147"},
+};
+INSTANTIATE_TEST_SUITE_P(CursorKeys, Sequences, testing::ValuesIn(kCursorKeys));
+
+const Case kFunctionKeys[] = {
+    {"F1 SS3", "\x1bOP", "0/59"},        {"F1 VT220", "\x1b[11~", "0/59"},
+    {"F1 Linux", "\x1b[[A", "0/59"},     {"F2 SS3", "\x1bOQ", "0/60"},
+    {"F2 VT220", "\x1b[12~", "0/60"},    {"F2 Linux", "\x1b[[B", "0/60"},
+    {"F3 SS3", "\x1bOR", "0/61"},        {"F3 VT220", "\x1b[13~", "0/61"},
+    {"F4 SS3", "\x1bOS", "0/62"},        {"F4 VT220", "\x1b[14~", "0/62"},
+    {"F5", "\x1b[15~", "0/63"},          {"F5 Linux", "\x1b[[E", "0/63"},
+    {"F6", "\x1b[17~", "0/64"},          {"F7", "\x1b[18~", "0/65"},
+    {"F8", "\x1b[19~", "0/66"},          {"F9", "\x1b[20~", "0/67"},
+    {"F10", "\x1b[21~", "0/68"},         {"F11", "\x1b[23~", "0/133"},
+    {"F12", "\x1b[24~", "0/134"},        {"Shift-F1 xterm", "\x1b[1;2P", "0/84"},
+    {"Ctrl-F10", "\x1b[21;5~", "0/103"}, {"Alt-F2", "\x1b[1;3Q", "0/105"},
+    {"F1 kitty CSI form", "\x1b[P", "0/59"},
+};
+INSTANTIATE_TEST_SUITE_P(FunctionKeys, Sequences, testing::ValuesIn(kFunctionKeys));
+
+const Case kCharacters[] = {
+    {"letter", "a", "97/30"},
+    {"capital", "A", "65/30"},
+    {"digit and shifted digit", "1!", "49/2 33/2"},
+    {"Enter", "\r", "13/28"},
+    {"Backspace DEL", "\x7f", "8/14"},
+    {"Backspace ^H", "\x08", "8/14"},
+    {"Tab", "\t", "9/15"},
+    {"space", " ", "32/57"},
+    {"Ctrl-A", "\x01", "1/30"},
+    {"Ctrl-J (LF in a raw terminal)", "\n", "10/36"},
+    {"Ctrl-C", "\x03", "break"},
+    {"several at once", "ab\x1b[A", "97/30 98/48 0/72"},
+    {"box glyph UTF-8 to code page 437", "\xe2\x95\xac", "206/0"},
+    {"e acute UTF-8 to code page 437", "\xc3\xa9", "130/0"},
+    {"no code page 437 form (euro sign)", "\xe2\x82\xac" "x", "120/45"},
+    {"stray continuation byte dropped", "\x80y", "121/21"},
+    {"unknown sequence dropped", "\x1b[200~z", "122/44"},
+};
+INSTANTIATE_TEST_SUITE_P(Characters, Sequences, testing::ValuesIn(kCharacters));
+
+const Case kAltKeys[] = {
+    {"Alt-D", "\x1b" "d", "0/32"},  {"Alt-E", "\x1b" "e", "0/18"},
+    {"Alt-Shift-D", "\x1b" "D", "0/32"}, {"Alt-X", "\x1bx", "0/45"},
+    {"Alt-Q", "\x1bq", "0/16"},     {"Alt-M", "\x1bm", "0/50"},
+    {"Alt-1", "\x1b" "1", "0/120"}, {"Alt-Enter", "\x1b\r", "0/28"},
+    {"Esc Esc", "\x1b\x1b", "27/1 27/1"},
+};
+INSTANTIATE_TEST_SUITE_P(AltKeys, Sequences, testing::ValuesIn(kAltKeys));
+
+const Case kKitty[] = {
+    {"Esc", "\x1b[27u", "27/1"},
+    {"Enter", "\x1b[13u", "13/28"},
+    {"Backspace", "\x1b[127u", "8/14"},
+    {"Alt-d", "\x1b[100;3u", "0/32"},
+    {"Ctrl-a", "\x1b[97;5u", "1/30"},
+    {"Ctrl-Shift-a", "\x1b[97;6u", "1/30"},
+    {"Ctrl-c is Ctrl-Break", "\x1b[99;5u", "break"},
+    {"press event given", "\x1b[1;1:1A", "0/72"},
+    {"repeat event", "\x1b[1;1:2A", "0/72"},
+    {"release of Up", "\x1b[1;1:3A", "up:48"},
+    {"release of Esc", "\x1b[27;1:3u", "up:01"},
+    {"release of Del", "\x1b[3;1:3~", "up:53"},
+    {"release of F2", "\x1b[1;1:3Q", "up:3C"},
+    {"release of a letter", "\x1b[97;1:3u", "up:1E"},
+    {"press and release of Esc", "\x1b[27u\x1b[27;1:3u", "27/1 up:01"},
+    {"keypad Up", "\x1b[57419u", "0/72"},
+    {"keypad 5", "\x1b[57404u", "53/76"},
+    {"modifier key alone is no key", "\x1b[57441;2u", ""},
+    {"flags reply", "\x1b[?1u", "kitty-reply"},
+    {"device attributes reply", "\x1b[?62;22c", "da-reply"},
+};
+INSTANTIATE_TEST_SUITE_P(Kitty, Sequences, testing::ValuesIn(kKitty));
+
+const Case kModifyOtherKeys[] = {
+    {"Ctrl-Tab", "\x1b[27;5;9~", "0/148"},
+    {"Alt-d", "\x1b[27;3;100~", "0/32"},
+    {"Ctrl-Enter", "\x1b[27;5;13~", "10/28"},
+};
+INSTANTIATE_TEST_SUITE_P(ModifyOtherKeys, Sequences, testing::ValuesIn(kModifyOtherKeys));
+
+TEST(EscTimeout, LoneEscWaitsForTheTimeout) {
+  dos::KeyDecoder d;
+  dos::KeyEvent ev;
+  d.Feed("\x1b");
+  EXPECT_FALSE(d.Next(ev, false));
+  EXPECT_TRUE(d.Partial());
+  ASSERT_TRUE(d.Next(ev, true));
+  EXPECT_EQ(Show(ev), "27/1");
+  EXPECT_FALSE(d.Partial());
+}
+
+TEST(EscTimeout, PartialSequenceAtTimeoutIsEscThenTypedKeys) {
+  EXPECT_EQ(DecodeChunks({"\x1b["}), "27/1 91/26");
+  EXPECT_EQ(DecodeChunks({"\x1b[1;"}), "27/1 91/26 49/2 59/39");
+}
+
+struct SplitCase {
+  const char* what;
+  std::vector<std::string> chunks;
+  const char* pairs;
+};
+
+class Splits : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(Splits, WaitForTheRestOfASequence) {
+  const SplitCase& c = GetParam();
+  EXPECT_EQ(DecodeChunks(c.chunks), c.pairs) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AcrossReads, Splits,
+    testing::Values(SplitCase{"Esc | [ | A", {"\x1b", "[", "A"}, "0/72"},
+                    SplitCase{"CSI params split", {"\x1b[1;5", "C"}, "0/116"},
+                    SplitCase{"F5 split", {"\x1b[1", "5", "~"}, "0/63"},
+                    SplitCase{"SS3 split", {"\x1bO", "Q"}, "0/60"},
+                    SplitCase{"UTF-8 split", {"\xe2\x95", "\xac"}, "206/0"},
+                    SplitCase{"kitty release split", {"\x1b[1;1:", "3A"}, "up:48"},
+                    SplitCase{"key then partial", {"x\x1b[", "B"}, "120/45 0/80"}));
+
+TEST(LineInput, NewlineIsEnterAndCrLfIsOneEnter) {
+  EXPECT_EQ(DecodeChunks({"x\ny\r\nz\r"}, true), "120/45 13/28 121/21 13/28 122/44 13/28");
+  EXPECT_EQ(DecodeChunks({"a\r", "\nb"}, true), "97/30 13/28 98/48");
+}
+
+TEST(LineInput, BytesThatAreNotUtf8AreCodePage437) {
+  EXPECT_EQ(DecodeChunks({"\xce\x82"}, true), "206/0 130/0");
+  EXPECT_EQ(DecodeChunks({"\xc3\xa9"}, true), "130/0");
+}
+
+TEST(Events, MakeCodesForThePort) {
+  dos::KeyDecoder d;
+  dos::KeyEvent ev;
+  d.Feed("\x1b[1;5D");
+  ASSERT_TRUE(d.Next(ev));
+  EXPECT_EQ(ev.make, 0x4B);  // the Left key itself
+  EXPECT_TRUE(ev.from_sequence);
+  d.Feed("d");
+  ASSERT_TRUE(d.Next(ev));
+  EXPECT_EQ(ev.make, 0x20);
+  EXPECT_FALSE(ev.from_sequence);
+  d.Feed("\x1b[21~");
+  ASSERT_TRUE(d.Next(ev));
+  EXPECT_EQ(ev.make, 0x44);
+}
+
+}  // namespace
