@@ -6,6 +6,11 @@
 
 namespace glix {
 
+struct TuneImage;
+
+// The tune image that belongs to a MusicState of 0..2.
+const TuneImage& TuneFor(int music_state);
+
 void GlixmagMain(const std::vector<std::string>& args);
 
 }  // namespace glix

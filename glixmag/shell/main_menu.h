@@ -1,0 +1,24 @@
+// The main menu: eleven entries over the stored menu picture.
+#pragma once
+
+#include <cstdint>
+
+namespace glix {
+
+constexpr int kMenuEntries = 11;
+
+// The label of entry 1..11, exactly 20 characters, written at column 3 of row entry + 7.
+const char* MenuLabel(int entry);
+inline int MenuRow(int entry) { return entry + 7; }
+
+void Highlight(int entry);    // white on red
+void Unhighlight(int entry);  // light grey on black
+
+// Draws the main menu on a blacked-out screen with `entry` highlighted, then
+// fades it in (the cursor hidden).
+void ShowMainMenu(int entry);
+
+// Runs the menu loop until Esc or "Quit!".
+void MenuLoop();
+
+}  // namespace glix
