@@ -5,7 +5,8 @@ An HSC-Tracker module has no header: 128 instruments of 12 bytes, an order list
 of 51 bytes, then 64 rows x 9 channels of (note, effect) byte pairs for each
 pattern, so it is 1587 + 1152 x patterns bytes long.
 
-The tune source, one statement a line, '#' starts a comment:
+The tune source, one statement a line; '#' after a blank (or at the start of
+a line) starts a comment, so G#4 is a note:
 
   tune NAME
   speed TICKS                 ticks a row, 1..16 (the player ticks at 18.2 Hz)
@@ -15,10 +16,12 @@ The tune source, one statement a line, '#' starts a comment:
                               (ksl is register 40h's bits 7..6 as a number 0..3)
     car  KEY=VALUE ...        carrier: the same keys
     fb=F alg=fm|add fine=T    feedback 0..7, connection, fine-tune 0..15
-  track NAME                  rows for one channel, any count up to 64; a track
-    TOKEN ...                 shorter than 64 rows repeats to fill the pattern
-  pattern NAME                which track each channel plays:
-    N TRACK[+S|-S]            channel N plays TRACK, transposed by S semitones
+  track NAME                  rows for one channel, any count up to 64
+    TOKEN ...
+  pattern NAME                which tracks each channel plays:
+    N TRACK[+S|-S] ...        channel N plays the tracks one after the other,
+                              each transposed by S semitones; fewer than 64
+                              rows in all repeat to fill the pattern
   order NAME ...              the patterns in playing order (several lines add up)
   loop NAME                   after the last order go on at this pattern's first
                               place in the order (default: the beginning)
@@ -113,7 +116,7 @@ def parse(text):
     tune = Tune()
     block = None  # ("instrument"|"track"|"pattern", name)
     for lineno, raw in enumerate(text.splitlines(), 1):
-        line = raw.split("#", 1)[0].strip()
+        line = re.sub(r"(^|\s)#.*$", "", raw).strip()
         if not line:
             continue
         where = "line %d" % lineno
@@ -175,10 +178,15 @@ def parse(text):
                 ch = int(head)
                 if not 0 <= ch <= 8:
                     raise TuneError("channel must be 0..8")
-                m = re.fullmatch(r"([A-Za-z_][\w]*)([+-]\d+)?", words[1])
-                if not m or len(words) != 2:
-                    raise TuneError("expected: CHANNEL TRACK[+S]")
-                tune.patterns[block[1]][ch] = (m.group(1), int(m.group(2) or 0))
+                if len(words) < 2:
+                    raise TuneError("expected: CHANNEL TRACK[+S] ...")
+                parts = []
+                for w in words[1:]:
+                    m = re.fullmatch(r"([A-Za-z_]\w*)([+-]\d+)?", w)
+                    if not m:
+                        raise TuneError("expected TRACK[+S], got %r" % w)
+                    parts.append((m.group(1), int(m.group(2) or 0)))
+                tune.patterns[block[1]][ch] = parts
             else:
                 raise TuneError("unexpected %r" % head)
         except (TuneError, ValueError, IndexError) as e:
@@ -247,18 +255,23 @@ def compile_tune(tune):
 
     for name in used:
         cells = bytearray(PATTERN_BYTES)
-        for ch, (tname, shift) in tune.patterns[name].items():
-            if tname not in tune.tracks:
-                raise TuneError("pattern %s names unknown track %s" % (name, tname))
-            rows = tune.tracks[tname]
-            if not rows:
-                raise TuneError("track %s is empty" % tname)
+        for ch, parts in tune.patterns[name].items():
+            rows = []
+            for tname, shift in parts:
+                if tname not in tune.tracks:
+                    raise TuneError("pattern %s names unknown track %s" % (name, tname))
+                if not tune.tracks[tname]:
+                    raise TuneError("track %s is empty" % tname)
+                for kind, value, effect in tune.tracks[tname]:
+                    if kind == "note":
+                        value += shift
+                        if not 1 <= value <= 96:
+                            raise TuneError("track %s%+d leaves the note range" % (tname, shift))
+                    rows.append((kind, value, effect))
+            if len(rows) > 64:
+                raise TuneError("pattern %s: channel %d has more than 64 rows" % (name, ch))
             for r in range(64):
                 kind, value, effect = rows[r % len(rows)]
-                if kind == "note":
-                    value = value + shift
-                    if not 1 <= value <= 96:
-                        raise TuneError("track %s%+d leaves the note range" % (tname, shift))
                 at = r * 18 + ch * 2
                 cells[at] = value
                 cells[at + 1] = effect
