@@ -1,0 +1,396 @@
+// The SDL2 window host.
+//
+// The window shows RenderScreen's picture of the machine, kept at 4:3 as on a
+// VGA monitor and centred with black bars. The picture is first enlarged by
+// whole pixels (nearest neighbour) and then brought to the window size with
+// linear filtering, so the text stays sharp at any window size. A frame is
+// drawn at most once per retrace period, and only when what the machine shows
+// changed, the window needs it, or the blink signal (16 retraces on, 16 off)
+// toggles on a screen that has a cursor or blinking characters.
+//
+// Time is the wall clock: m.now_us counts the microseconds since Start. A wait
+// sleeps in SDL_WaitEventTimeout, so waiting for a key costs no CPU.
+#include "platform/sdl/sdl_host.h"
+
+#include <SDL.h>
+#include <errno.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "platform/core/runtime.h"
+#include "platform/core/vga.h"
+#include "platform/render/render.h"
+#include "platform/sdl/sdl_keys.h"
+#if DOS_HAVE_SDL_AUDIO
+#include "platform/audio/sdl_audio.h"
+#endif
+
+namespace dos {
+
+namespace {
+
+constexpr int64_t kBlinkHalfUs = 16 * kRetracePeriodUs;
+constexpr int64_t kLongestSleepUs = 250000;  // a safety net for direct screen writes
+
+// What the window shows now, to tell whether a new frame is needed.
+struct Shown {
+  bool valid = false;
+  int mode = -1;
+  std::array<uint8_t, kCells * 2> cells{};
+  int cursor_x = -1, cursor_y = -1;
+  uint16_t cursor_shape = 0;
+  bool blink_visible = true;
+  std::array<Rgb6, 256> dac{};
+  std::array<uint8_t, 21> attrc{};
+  std::vector<uint8_t> pixels;  // frame or planes, in graphics modes
+  uint64_t text_version = 0, video_version = 0;
+};
+
+void GraphicsBytes(const Machine& m, std::vector<uint8_t>& out) {
+  out.clear();
+  if (m.mode == kMode13h) {
+    out.assign(m.frame.begin(), m.frame.begin() + 64000);
+  } else if (m.mode == kModeTweaked) {
+    out.assign(m.frame.begin(), m.frame.end());
+  } else if (m.mode == kMode12h) {
+    for (const auto& plane : m.planes) out.insert(out.end(), plane.begin(), plane.end());
+  }
+}
+
+bool SameGraphics(const Machine& m, const std::vector<uint8_t>& shown) {
+  if (m.mode == kMode13h) return shown.size() == 64000 && !std::memcmp(shown.data(), m.frame.data(), 64000);
+  if (m.mode == kModeTweaked)
+    return shown.size() == m.frame.size() && !std::memcmp(shown.data(), m.frame.data(), m.frame.size());
+  if (m.mode == kMode12h) {
+    if (shown.size() != 4 * static_cast<size_t>(kPlaneBytes)) return false;
+    for (int p = 0; p < 4; ++p)
+      if (std::memcmp(shown.data() + p * kPlaneBytes, m.planes[p].data(), kPlaneBytes)) return false;
+  }
+  return true;
+}
+
+bool IsText(const Machine& m) {
+  return m.mode != kMode13h && m.mode != kMode12h && m.mode != kModeTweaked;
+}
+
+// Whether the picture depends on the blink signal.
+bool NeedsBlink(const Machine& m) {
+  if (!IsText(m)) return false;
+  if (!(m.cursor_shape & 0x2000) && ((m.cursor_shape >> 8) & 0x1F) <= (m.cursor_shape & 0x1F))
+    return true;
+  for (int i = 0; i < kCells; ++i)
+    if (m.cells[2 * i + 1] & 0x80) return true;
+  return false;
+}
+
+const char* WindowTitle() {
+#ifdef __GLIBC__
+  return program_invocation_short_name;
+#else
+  return "PC";
+#endif
+}
+
+class SdlHost final : public Host {
+ public:
+  ~SdlHost() override { Close(); }
+
+  void Start(Machine& m) override {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) Fail("no video");
+    video_ = true;
+    SDL_Rect usable{0, 0, 1920, 1080};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    // Twice the text screen if it fits, or the largest step down that does.
+    int width = 720, height = 540;
+    for (double scale : {2.0, 1.75, 1.5, 1.25, 1.0}) {
+      width = static_cast<int>(720 * scale);
+      height = static_cast<int>(540 * scale);
+      if (width <= usable.w * 9 / 10 && height <= usable.h * 9 / 10) break;
+    }
+    window_ = SDL_CreateWindow(WindowTitle(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                               height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) Fail("no window");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) Fail("no renderer");
+    SDL_StartTextInput();
+    t0_ = std::chrono::steady_clock::now();
+    base_us_ = m.now_us;
+    Present(m, true);
+  }
+
+  void Wait(Machine& m, int64_t until_us, bool wake_on_input) override {
+    bool woke = Pump(m);
+    m.now_us = std::max(m.now_us, Now());
+    // A poll: the one chance to show a due frame. The clock is not moved on by
+    // the time the frame took, so a poll right after a retrace began still sees it.
+    if (until_us <= m.now_us) {
+      if (FrameDue(m) <= m.now_us) Present(m, BlinkVisible(m.now_us));
+      return;
+    }
+    for (;;) {
+      if (wake_on_input && woke) return;
+      if (FrameDue(m) <= m.now_us && TimeToPresent(m, until_us)) {
+        Present(m, BlinkVisible(m.now_us));
+        m.now_us = std::max(m.now_us, Now());
+      }
+      if (m.now_us >= until_us) return;
+
+      int64_t next_frame = FrameDue(m);
+      if (!TimeToPresent(m, until_us, next_frame)) next_frame = kForever;
+      int64_t deadline = std::min({until_us, next_frame, m.now_us + kLongestSleepUs});
+      int64_t wait_us = deadline - m.now_us;
+      if (wait_us > 2000) {
+        // Events end the wait at once; the last millisecond is slept finely.
+        SDL_Event ev;
+        if (SDL_WaitEventTimeout(&ev, static_cast<int>(wait_us / 1000) - 1)) woke |= Handle(m, ev);
+      } else if (wait_us > 0) {
+        std::this_thread::sleep_for(std::chrono::microseconds(wait_us));
+      }
+      woke |= Pump(m);
+      m.now_us = std::max(m.now_us, Now());
+      if (m.now_us >= until_us) return;
+    }
+  }
+
+  void Finish(Machine& m, int exit_code) noexcept override {
+    (void)exit_code;
+    if (renderer_) Present(m, true);
+    Close();
+  }
+
+  bool AudioOpen(AudioSource source, void* user, int rate_hz) override {
+#if DOS_HAVE_SDL_AUDIO
+    audio_ = SdlAudioOpen(source, user, rate_hz);
+    return audio_;
+#else
+    (void)source, (void)user, (void)rate_hz;
+    return false;
+#endif
+  }
+
+  void AudioClose() override {
+#if DOS_HAVE_SDL_AUDIO
+    if (audio_) SdlAudioClose();
+#endif
+    audio_ = false;
+  }
+
+ private:
+  [[noreturn]] void Fail(const char* what) {
+    std::fprintf(stderr, "Cannot open a window (%s: %s). Run with DOSHOST=terminal to use this terminal.\n",
+                 what, SDL_GetError());
+    Close();
+    throw ProgramExit{1};
+  }
+
+  void Close() noexcept {
+    if (audio_) AudioClose();
+    if (prescaled_) SDL_DestroyTexture(prescaled_);
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) {
+      SDL_StopTextInput();
+      SDL_DestroyWindow(window_);
+    }
+    prescaled_ = texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    video_ = false;
+  }
+
+  int64_t Now() const {
+    auto d = std::chrono::steady_clock::now() - t0_;
+    return base_us_ + std::chrono::duration_cast<std::chrono::microseconds>(d).count();
+  }
+
+  // Handles the waiting events; true when one of them queued a key.
+  bool Pump(Machine& m) {
+    bool woke = false;
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) woke |= Handle(m, ev);
+    return woke;
+  }
+
+  // Whether a frame drawn at `at` is done well before the wait ends, so that
+  // drawing does not make the program late (a retrace wait would miss its start).
+  bool TimeToPresent(const Machine& m, int64_t until_us, int64_t at = 0) const {
+    return until_us - std::max(at, m.now_us) > present_cost_us_ + 1000;
+  }
+
+  static bool BlinkVisible(int64_t now_us) { return (now_us / kBlinkHalfUs) % 2 == 0; }
+
+  // When the next frame should be drawn: kForever while nothing changed.
+  int64_t FrameDue(const Machine& m) const {
+    int64_t earliest = last_present_us_ + kRetracePeriodUs;
+    if (window_dirty_ || !shown_.valid || shown_.text_version != m.text_version ||
+        shown_.video_version != m.video_version || Changed(m, shown_.blink_visible))
+      return std::max(earliest, m.now_us);
+    if (NeedsBlink(m)) {
+      int64_t toggle = (m.now_us / kBlinkHalfUs + 1) * kBlinkHalfUs;
+      return std::max(earliest, toggle);
+    }
+    return kForever;
+  }
+
+  bool Changed(const Machine& m, bool blink_visible) const {
+    if (m.mode != shown_.mode || blink_visible != shown_.blink_visible) return true;
+    if (std::memcmp(m.dac.data(), shown_.dac.data(), sizeof m.dac)) return true;
+    if (IsText(m)) {
+      return m.cells != shown_.cells || m.cursor_x != shown_.cursor_x ||
+             m.cursor_y != shown_.cursor_y || m.cursor_shape != shown_.cursor_shape;
+    }
+    if (m.mode == kMode12h && m.attrc != shown_.attrc) return true;
+    return !SameGraphics(m, shown_.pixels);
+  }
+
+  void Remember(const Machine& m, bool blink_visible) {
+    shown_.valid = true;
+    shown_.mode = m.mode;
+    shown_.cells = m.cells;
+    shown_.cursor_x = m.cursor_x;
+    shown_.cursor_y = m.cursor_y;
+    shown_.cursor_shape = m.cursor_shape;
+    shown_.blink_visible = blink_visible;
+    shown_.dac = m.dac;
+    shown_.attrc = m.attrc;
+    GraphicsBytes(m, shown_.pixels);
+    shown_.text_version = m.text_version;
+    shown_.video_version = m.video_version;
+  }
+
+  // Draws the machine into the window.
+  void Present(const Machine& m, bool blink_visible) {
+    auto started = std::chrono::steady_clock::now();
+    RenderScreenInto(m, blink_visible, image_);
+    if (!texture_ || tex_w_ != image_.width || tex_h_ != image_.height) {
+      if (texture_) SDL_DestroyTexture(texture_);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                   image_.width, image_.height);
+      if (!texture_) return;
+      SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+      tex_w_ = image_.width;
+      tex_h_ = image_.height;
+    }
+    SDL_UpdateTexture(texture_, nullptr, image_.pixels.data(), image_.width * 4);
+
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+    SDL_Rect dst{0, 0, out_w, out_h};
+    if (static_cast<int64_t>(out_w) * 3 > static_cast<int64_t>(out_h) * 4) {
+      dst.w = out_h * 4 / 3;
+    } else {
+      dst.h = out_w * 3 / 4;
+    }
+    dst.x = (out_w - dst.w) / 2;
+    dst.y = (out_h - dst.h) / 2;
+
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_Texture* source = Prescale(dst.w, dst.h);
+    SDL_RenderCopy(renderer_, source, nullptr, &dst);
+    SDL_RenderPresent(renderer_);
+
+    Remember(m, blink_visible);
+    window_dirty_ = false;
+    last_present_us_ = m.now_us;
+    auto took = std::chrono::duration_cast<std::chrono::microseconds>(
+                    std::chrono::steady_clock::now() - started).count();
+    present_cost_us_ = std::min<int64_t>((3 * present_cost_us_ + took) / 4, 10000);
+  }
+
+  // The picture enlarged by whole pixels to at least the window size, or the
+  // picture itself where the renderer cannot draw into textures.
+  SDL_Texture* Prescale(int dst_w, int dst_h) {
+    if (!SDL_RenderTargetSupported(renderer_) || dst_w <= 0 || dst_h <= 0) return texture_;
+    int fx = std::clamp((dst_w + tex_w_ - 1) / tex_w_, 1, 8);
+    int fy = std::clamp((dst_h + tex_h_ - 1) / tex_h_, 1, 8);
+    if (fx == 1 && fy == 1 && dst_w == tex_w_ && dst_h == tex_h_) return texture_;
+    int w = tex_w_ * fx, h = tex_h_ * fy;
+    if (!prescaled_ || pre_w_ != w || pre_h_ != h) {
+      if (prescaled_) SDL_DestroyTexture(prescaled_);
+      prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, w, h);
+      if (!prescaled_) return texture_;
+      SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
+      pre_w_ = w;
+      pre_h_ = h;
+    }
+    if (SDL_SetRenderTarget(renderer_, prescaled_) != 0) return texture_;
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    return prescaled_;
+  }
+
+  // One event; true when it queued a key. Throws ProgramExit on Ctrl-Break
+  // and when the window is closed.
+  bool Handle(Machine& m, const SDL_Event& ev) {
+    switch (ev.type) {
+      case SDL_QUIT: throw ProgramExit{255};
+      case SDL_WINDOWEVENT:
+        if (ev.window.event == SDL_WINDOWEVENT_CLOSE) throw ProgramExit{255};
+        window_dirty_ = true;
+        return false;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET: window_dirty_ = true; return false;
+      case SDL_KEYDOWN: {
+        uint8_t make = sdlkeys::PcMakeCode(ev.key.keysym.scancode);
+        if (make) m.port60 = make;
+        sdlkeys::KeyDown k = sdlkeys::TranslateKeyDown(ev.key.keysym.sym, ev.key.keysym.mod);
+        drop_text_ = k.drop_text;
+        if (k.kind == sdlkeys::KeyDown::kBreak) throw ProgramExit{255};
+        if (k.kind == sdlkeys::KeyDown::kKey) {
+          m.keys.push_back(k.key);
+          return true;
+        }
+        return false;
+      }
+      case SDL_KEYUP: {
+        uint8_t make = sdlkeys::PcMakeCode(ev.key.keysym.scancode);
+        if (make) m.port60 = make | 0x80;
+        return false;
+      }
+      case SDL_TEXTINPUT: {
+        if (drop_text_) {
+          drop_text_ = false;
+          return false;
+        }
+        bool any = false;
+        for (const KeyPress& k : sdlkeys::TranslateText(ev.text.text)) {
+          m.keys.push_back(k);
+          any = true;
+        }
+        return any;
+      }
+      default: return false;
+    }
+  }
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  SDL_Texture* prescaled_ = nullptr;
+  int tex_w_ = 0, tex_h_ = 0, pre_w_ = 0, pre_h_ = 0;
+  bool video_ = false;
+  bool audio_ = false;
+  Image image_;
+  Shown shown_;
+  bool window_dirty_ = true;
+  bool drop_text_ = false;
+  std::chrono::steady_clock::time_point t0_{};
+  int64_t base_us_ = 0;
+  int64_t last_present_us_ = INT64_MIN / 2;
+  int64_t present_cost_us_ = 1000;  // running mean of the time a frame takes
+};
+
+}  // namespace
+
+std::unique_ptr<Host> MakeSdlHost() { return std::make_unique<SdlHost>(); }
+
+}  // namespace dos
