@@ -46,6 +46,12 @@ std::string Expected(const std::string& name) {
   return ReadFile(std::string(RGTOOLS_EXPECTED_DIR) + "/" + name);
 }
 
+std::string ExpectedOrUpdate(const std::string& name, std::string_view actual) {
+  const char* update = std::getenv("RGTOOLS_UPDATE_GOLDEN");
+  if (update && std::string(update) == "1") WriteFile(std::string(RGTOOLS_EXPECTED_DIR) + "/" + name, actual);
+  return Expected(name);
+}
+
 void PutText(std::string& record, int at, std::string_view text) {
   // The length byte says the whole text; the bytes stop at the record's end.
   record[at] = static_cast<char>(text.size());

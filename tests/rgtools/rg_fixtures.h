@@ -29,6 +29,9 @@ std::string ReadFile(const std::string& name);  // empty when missing
 bool Exists(const std::string& name);
 // The golden file tests/rgtools/expected/<name>.
 std::string Expected(const std::string& name);
+// Compares with the golden file; with RGTOOLS_UPDATE_GOLDEN=1 in the
+// environment, writes it instead (review the difference before committing).
+std::string ExpectedOrUpdate(const std::string& name, std::string_view actual);
 
 // Record builders: fields put at their offsets, the rest zero.
 void PutText(std::string& record, int at, std::string_view text);

@@ -1,0 +1,53 @@
+#include "rgtools/topstats/bulletins.h"
+
+#include <string>
+
+#include "platform/core/console.h"
+#include "platform/core/runtime.h"
+#include "rgtools/common/status_line.h"
+#include "rgtools/topstats/bulletin_rows.h"
+
+namespace topstats {
+
+constexpr int kClosingColour = 15;
+
+void writeAsciiBulletin(dos::TextWriter& file, const TopTenTable& table) {
+  for (int line = 1; line <= kHeadLines; ++line) file.WriteLine(AsciiHeadLine(line));
+  for (int rank = 1; rank <= kTopTenSlots; ++rank) file.WriteLine(AsciiRow(rank, table[rank - 1]));
+  file.WriteLine(AsciiFootLine());
+}
+
+void writeAnsiBulletin(dos::TextWriter& file, const TopTenTable& table) {
+  for (int line = 1; line <= kHeadLines; ++line) file.WriteLine(AnsiHeadLine(line));
+  for (int rank = 1; rank <= kTopTenSlots; ++rank) file.WriteLine(AnsiRow(rank, table[rank - 1]));
+  file.WriteLine(AnsiFootLine());
+}
+
+static void CreateBulletin(dos::TextWriter& file, const std::string& name) {
+  int error = file.Create(name);
+  if (error != 0) dos::RunError(error, "WriteBulletins");
+}
+
+static void CloseBulletin(dos::TextWriter& file) {
+  int error = file.Close();
+  if (error != 0) dos::RunError(error, "WriteBulletins");
+}
+
+void WriteBulletins(const StatsConfig& config, const TopTenTable& table) {
+  rgtools::WriteStatusLine(" Creating ASCII Bulletin: " + config.bulletinBase + ".asc...");
+  dos::TextWriter ansi, ascii;
+  CreateBulletin(ansi, config.bulletinBase + ".ans");
+  CreateBulletin(ascii, config.bulletinBase + ".asc");
+  writeAsciiBulletin(ascii, table);
+  rgtools::WriteStatusLine(" Creating ANSi Bulletin: " + config.bulletinBase + ".ans...");
+  writeAnsiBulletin(ansi, table);
+  CloseBulletin(ansi);
+  CloseBulletin(ascii);
+
+  dos::SetForeground(kClosingColour);
+  dos::WriteLine();
+  dos::WriteLine("Stats successfully created.  Top ten tallied by Qoz for [GLiX] InC.");
+  dos::WriteLine();
+}
+
+}  // namespace topstats
