@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include "glixmag/content/article_catalogue.h"
+#include "glixmag/shell/article_viewer.h"
+#include "glixmag/shell/main_menu.h"
+#include "magazine_run.h"
+#include "platform/core/console.h"
+
+namespace glix {
+namespace {
+
+using namespace glix::testing;
+
+constexpr int kOpenMs = 2500;  // an article has faded in this long after Enter
+
+// Keys that open article n from a fresh menu, with the article ready at the end.
+std::string Open(int article) {
+  std::string s = "@" + std::to_string(kMenuReadyMs) + " ";
+  for (int i = 1; i < article; ++i) s += "Down ";
+  return s + "Enter +" + std::to_string(kOpenMs) + " ";
+}
+
+int Percent(const dos::Machine& m) {
+  std::string s = Cells(m, 60, 24, 4);
+  return std::stoi(s);
+}
+
+// The window rows 6..23 show lines bottom-17 .. bottom of the article, codes removed.
+void ExpectWindow(const dos::Machine& m, int article, int bottom) {
+  for (int k = 1; k <= 18; ++k) {
+    std::string line = ArticleLine(article, bottom - 18 + k);
+    std::string shown;
+    for (size_t i = 0; i < line.size(); ++i) {
+      if (line[i] == '|' && i + 2 < line.size() && (line[i + 1] == '0' || line[i + 1] == '1') && isdigit(line[i + 2])) {
+        i += 2;
+        continue;
+      }
+      shown += line[i];
+    }
+    ASSERT_EQ(dos::RowBytes(m, 5 + k), shown.substr(0, 80)) << "article " << article << " row " << 5 + k;
+  }
+}
+
+TEST(ArticleViewer, OpensEveryArticleAtItsFirstPage) {
+  const int expected_percent[7] = {26, 14, 24, 18, 32, 6, 69};
+  for (int a = 1; a <= 7; ++a) {
+    MagazineRun run(Open(a) + "snap:open Esc Esc");
+    EXPECT_EQ(run.Run(), 0);
+    const dos::Machine& m = run.Snap("open");
+    const ArticleInfo& info = Article(a);
+    EXPECT_EQ(Percent(m), expected_percent[a - 1]) << a;
+    EXPECT_EQ(Cells(m, 17, 2, static_cast<int>(strlen(info.author))), info.author);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(Cells(m, 45, 2 + i, static_cast<int>(strlen(info.title[i]))), info.title[i]) << a;
+    EXPECT_EQ(Cells(m, 15, 3, 4), std::to_string(info.LineCount) + (info.LineCount < 100 ? "  " : " "));
+    EXPECT_EQ(AttrAt(m, 17, 2), 0x1F);
+    EXPECT_EQ(AttrAt(m, 60, 24), 0x19);
+    EXPECT_EQ(AttrAt(m, 2, 24), 0x10);
+    EXPECT_EQ(m.cells[2 * (23 * 80)], ' ');  // the status row's first cell is a blank on blue
+    EXPECT_EQ(AttrAt(m, 1, 24), 0x10);
+    ExpectWindow(m, a, 18);
+    if (a != 2) EXPECT_EQ(AttrAt(m, 1, 6), 0x0F) << a;  // only article 2 is coloured
+  }
+}
+
+struct StepCase {
+  int article;
+  std::string keys;
+  int bottom;
+};
+
+TEST(ArticleViewer, LineAndPageStepsKeepTheirLimits) {
+  const StepCase cases[] = {
+      {1, "Up PgUp", 18},                                    // nothing above the top
+      {1, "Down", 19},
+      {1, "Down Down Up", 19},
+      {7, "PgDn", 26},                                       // 26 lines: one page step to the end, 100 %
+      {7, "PgDn PgDn Down", 26},                             // nothing below the end
+      {1, "Down Down Down Down Down Down Down Down Down Down Down Down PgUp", 18},  // 30 -> 18
+      {1, "PgDn PgUp", 18},                                  // 36 -> 18
+      {1, "PgDn Down Down Down Down PgUp", 22},              // 40 -> 22
+      {1, "PgDn PgDn Up Up Up PgDn", 69},                    // 51 = 69 - 18 -> 69
+      {1, "PgDn PgDn Up Up Up Up PgDn", 68},                 // 50 = 69 - 19 -> 68
+      {6, "PgDn PgDn PgDn PgDn PgDn PgDn PgDn PgDn PgDn PgDn PgDn PgDn PgDn PgDn PgDn PgDn PgDn", 299},
+  };
+  for (const StepCase& c : cases) {
+    MagazineRun run(Open(c.article) + c.keys + " snap:after Esc Esc");
+    run.Run();
+    const dos::Machine& m = run.Snap("after");
+    EXPECT_EQ(Percent(m), c.bottom * 100 / Article(c.article).LineCount) << c.keys;
+    ExpectWindow(m, c.article, c.bottom);
+    EXPECT_EQ(m.cells[2 * 23 * 80], ' ') << c.keys;
+    EXPECT_EQ(AttrAt(m, 1, 24), 0x10) << c.keys;
+  }
+}
+
+TEST(ArticleViewer, KeyAtALimitRedrawsNothing) {
+  MagazineRun run(Open(1) + "snap:before Up PgUp 'q' F1 snap:after Esc Esc");
+  run.Run();
+  EXPECT_EQ(run.Snap("before").cells, run.Snap("after").cells);
+}
+
+TEST(ArticleViewer, EscReturnsToTheMenuOnTheArticleAndReopensAtTheTop) {
+  MagazineRun run(Open(4) + "PgDn PgDn Esc +2500 snap:menu Enter +2500 snap:again Esc Esc");
+  run.Run();
+  const dos::Machine& menu = run.Snap("menu");
+  EXPECT_EQ(AttrAt(menu, 3, 11), 0x4F);
+  EXPECT_EQ(Cells(menu, 3, 11, 20), MenuLabel(4));
+  EXPECT_EQ(AttrAt(menu, 3, 8), 0x07);
+  ExpectWindow(run.Snap("again"), 4, 18);
+}
+
+class Lines : public ::testing::Test {
+ protected:
+  void Draw(const std::string& text) {
+    static std::string t;
+    t = text;
+    dos::RunWithHost(host, {}, [](const std::vector<std::string>&) {
+      dos::ClearScreen();
+      dos::SetForeground(15);
+      DrawArticleLine(t);
+    });
+  }
+  std::string Row() { return dos::RowBytes(*host.final_machine, 1); }
+  uint8_t Attr(int col) { return AttrAt(*host.final_machine, col, 1); }
+  dos::HeadlessHost host;
+};
+
+TEST_F(Lines, ColourCodes) {
+  Draw("|07abc|15d|17e|20f|9g|1");
+  EXPECT_EQ(Row().substr(0, 15), "abcde|20f|9g|1 ");
+  const uint8_t attrs[] = {0x07, 0x07, 0x07, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F};
+  for (int i = 0; i < 14; ++i) EXPECT_EQ(Attr(i + 1), attrs[i]) << i;
+}
+
+TEST_F(Lines, ColourLastsIntoTheNextLine) {
+  static const auto body = [](const std::vector<std::string>&) {
+    dos::ClearScreen();
+    DrawArticleLine("|12red|");
+    dos::MoveCursor(1, 2);
+    DrawArticleLine("still red");
+  };
+  dos::RunWithHost(host, {}, body);
+  EXPECT_EQ(AttrAt(*host.final_machine, 4, 1), 0x0C);  // a bar at the end is text
+  EXPECT_EQ(AttrAt(*host.final_machine, 1, 2), 0x0C);
+}
+
+std::string Stripped(int article, int n) {
+  std::string line = ArticleLine(article, n), out;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '|' && i + 2 < line.size() && (line[i + 1] == '0' || line[i + 1] == '1') && isdigit(line[i + 2])) {
+      i += 2;
+      continue;
+    }
+    out += line[i];
+  }
+  return out;
+}
+
+std::string Extracted(int article) {
+  std::string all;
+  for (int n = 1; n <= Article(article).LineCount; ++n) all += Stripped(article, n) + "\r\n";
+  return all;
+}
+
+TEST(ArticleViewer, ExtractWritesTheArticleWithoutCodes) {
+  for (int a : {2, 6, 7}) {
+    MagazineRun run(Open(a) + "PgDn 'X' \"saved.txt\" Enter +100 snap:done 'k' snap:back Esc Esc");
+    EXPECT_EQ(run.Run(), 0);
+    std::string file = ReadFile(run.dir.path() / "saved.txt");
+    EXPECT_EQ(file, Extracted(a)) << a;
+    size_t lines = 0;
+    for (size_t i = 0; (i = file.find("\r\n", i)) != std::string::npos; i += 2) ++lines;
+    EXPECT_EQ(lines, static_cast<size_t>(Article(a).LineCount));
+    EXPECT_EQ(file.find('|'), std::string::npos);
+    EXPECT_EQ(Cells(run.Snap("done"), 1, 24, 42), " Article has been successfully extracted. ");
+    EXPECT_EQ(AttrAt(run.Snap("done"), 2, 24), 0x17);
+    EXPECT_EQ(Cells(run.Snap("back"), 1, 24, 20), " Use Up/Down/PageUp/");
+  }
+}
+
+TEST(ArticleViewer, ExtractNamesAreUsedAsTypedRelativeToTheCurrentDirectory) {
+  MagazineRun run(Open(7) + "'x' \"Sub\\\\Out.TXT\" Enter +100 Space Esc Esc");
+  fs::create_directory("SUB");
+  WriteFile("SUB/out.txt", std::string(100000, 'z'));  // an existing file is truncated
+  EXPECT_EQ(run.Run(), 0);
+  EXPECT_EQ(ReadFile(run.dir.path() / "SUB" / "out.txt"), Extracted(7));
+}
+
+TEST(ArticleViewer, BlankNamesWriteNothingAndRestoreTheStatusRow) {
+  for (const char* name : {"", " ", "  "}) {
+    MagazineRun run(Open(1) + "Down snap:before 'X' \"" + name + "\" Enter snap:after Esc Esc");
+    EXPECT_EQ(run.Run(), 0);
+    int files = 0;
+    for (auto& e : fs::directory_iterator(run.dir.path())) files += e.path().filename().string().rfind("gmag", 0) != 0;
+    EXPECT_EQ(files, 0) << "'" << name << "'";
+    EXPECT_EQ(dos::RowBytes(run.Snap("after"), 24), dos::RowBytes(run.Snap("before"), 24));
+    EXPECT_EQ(run.Snap("after").cells, run.Snap("before").cells) << "'" << name << "'";
+  }
+}
+
+TEST(ArticleViewer, PageStepAfterAnExtractionDrawsWhite) {
+  MagazineRun run(Open(1) + "'X' \"a.txt\" Enter +100 Space PgDn snap:after Esc Esc");
+  run.Run();
+  for (int row = 6; row <= 23; ++row) EXPECT_EQ(AttrAt(run.Snap("after"), 1, row), 0x0F) << row;
+}
+
+TEST(ArticleViewer, FailedExtractIsARunTimeErrorAndReleasesTheMusic) {
+  MagazineRun run(Open(1) + "'X' \"nodir\\\\a.txt\" Enter +100 Esc Esc");
+  EXPECT_EQ(run.Run(), 2);
+  EXPECT_NE(dos::ScreenText(*run.host.final_machine).find("Runtime error 2 at ExtractArticle."), std::string::npos);
+}
+
+}  // namespace
+}  // namespace glix

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "glixmag/graphics/fades.h"
+#include "platform/core/headless_host.h"
+#include "platform/core/machine.h"
+#include "platform/core/runtime.h"
+#include "platform/core/vga.h"
+
+namespace glix {
+namespace {
+
+// Records entry 1's red component at every turn the program hands over.
+class RecordingHost : public dos::HeadlessHost {
+ public:
+  void Wait(dos::Machine& m, int64_t until_us, bool wake) override {
+    reds.push_back(m.dac[1].r);
+    HeadlessHost::Wait(m, until_us, wake);
+  }
+  std::vector<int> reds;
+};
+
+std::function<void()> g_body;
+
+int RunBody(dos::HeadlessHost& host, std::function<void()> body) {
+  g_body = std::move(body);
+  return dos::RunWithHost(host, {}, [](const std::vector<std::string>&) { g_body(); });
+}
+
+TEST(Fades, FadeOutDarkensAllButEntryZeroIn64Retraces) {
+  RecordingHost host;
+  RunBody(host, [] {
+    for (int i = 0; i < 256; ++i) dos::SetDacEntry(i, 63, 63, 63);
+    int64_t t0 = dos::M().now_us;
+    FadeOut();
+    int64_t took = dos::M().now_us - t0;
+    EXPECT_GT(took, 63 * dos::kRetracePeriodUs);
+    EXPECT_LE(took, 64 * dos::kRetracePeriodUs);
+    dos::Rgb6 zero = dos::GetDacEntry(0);
+    EXPECT_EQ(zero.r + zero.g + zero.b, 3 * 63);
+    for (int i = 1; i < 256; ++i) {
+      dos::Rgb6 e = dos::GetDacEntry(i);
+      ASSERT_EQ(e.r + e.g + e.b, 0) << i;
+    }
+  });
+  // Each step waits for a retrace first: 63 steps to black, the last changes nothing.
+  std::vector<int> before_step(host.reds.end() - 64, host.reds.end());
+  EXPECT_EQ(before_step.front(), 63);
+  EXPECT_EQ(before_step[63], 0);
+  for (int s = 0; s < 64; ++s) ASSERT_EQ(before_step[s], 63 - s) << s;
+}
+
+TEST(Fades, FadeInAfterBlackOutRestoresTheSavedPaletteExactly) {
+  dos::HeadlessHost host;
+  RunBody(host, [] {
+    for (int i = 0; i < 256; ++i) dos::SetDacEntry(i, i & 63, (i * 7) & 63, 63 - (i & 63));
+    std::vector<dos::Rgb6> before(dos::M().dac.begin(), dos::M().dac.end());
+    SavePalette();
+    int64_t t0 = dos::M().now_us;
+    BlackOutPalette();
+    EXPECT_LE(dos::M().now_us - t0, dos::kRetracePeriodUs);  // one retrace, not 64
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(dos::GetDacEntry(i).r + dos::GetDacEntry(i).b, 0);
+    FadeIn();
+    for (int i = 0; i < 256; ++i) {
+      dos::Rgb6 e = dos::GetDacEntry(i);
+      ASSERT_EQ(e.r, before[i].r) << i;
+      ASSERT_EQ(e.g, before[i].g) << i;
+      ASSERT_EQ(e.b, before[i].b) << i;
+    }
+  });
+}
+
+TEST(Fades, FadeInOnlyRaises) {
+  dos::HeadlessHost host;
+  RunBody(host, [] {
+    dos::SetDacEntry(9, 10, 10, 10);
+    SavePalette();
+    dos::SetDacEntry(9, 40, 0, 10);
+    FadeIn();
+    dos::Rgb6 e = dos::GetDacEntry(9);
+    EXPECT_EQ(e.r, 40);
+    EXPECT_EQ(e.g, 10);
+    EXPECT_EQ(e.b, 10);
+  });
+}
+
+}  // namespace
+}  // namespace glix
