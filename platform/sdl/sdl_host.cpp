@@ -118,6 +118,10 @@ class SdlHost final : public Host {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) Fail("no renderer");
+    SDL_RendererInfo info{};
+    // Filtering is costly without a graphics card: plain pixel scaling there.
+    sharp_scaling_ = SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                     !(info.flags & SDL_RENDERER_SOFTWARE) && SDL_RenderTargetSupported(renderer_);
     SDL_StartTextInput();
     t0_ = std::chrono::steady_clock::now();
     base_us_ = m.now_us;
@@ -233,6 +237,7 @@ class SdlHost final : public Host {
         shown_.video_version != m.video_version || Changed(m, shown_.blink_visible))
       return std::max(earliest, m.now_us);
     if (NeedsBlink(m)) {
+      if (BlinkVisible(m.now_us) != shown_.blink_visible) return std::max(earliest, m.now_us);
       int64_t toggle = (m.now_us / kBlinkHalfUs + 1) * kBlinkHalfUs;
       return std::max(earliest, toggle);
     }
@@ -307,9 +312,9 @@ class SdlHost final : public Host {
   }
 
   // The picture enlarged by whole pixels to at least the window size, or the
-  // picture itself where the renderer cannot draw into textures.
+  // picture itself on a software renderer or one that cannot draw into textures.
   SDL_Texture* Prescale(int dst_w, int dst_h) {
-    if (!SDL_RenderTargetSupported(renderer_) || dst_w <= 0 || dst_h <= 0) return texture_;
+    if (!sharp_scaling_ || dst_w <= 0 || dst_h <= 0) return texture_;
     int fx = std::clamp((dst_w + tex_w_ - 1) / tex_w_, 1, 8);
     int fy = std::clamp((dst_h + tex_h_ - 1) / tex_h_, 1, 8);
     if (fx == 1 && fy == 1 && dst_w == tex_w_ && dst_h == tex_h_) return texture_;
@@ -378,6 +383,7 @@ class SdlHost final : public Host {
   SDL_Texture* prescaled_ = nullptr;
   int tex_w_ = 0, tex_h_ = 0, pre_w_ = 0, pre_h_ = 0;
   bool video_ = false;
+  bool sharp_scaling_ = false;
   bool audio_ = false;
   Image image_;
   Shown shown_;
