@@ -1,6 +1,7 @@
 # The three tunes: each source in tunes/ is compiled into an HSC-Tracker module,
 # and the modules into one constant block (tune_block.cpp) in glixmag_tunes.
-set(_tune_compiler ${CMAKE_SOURCE_DIR}/tools/hsc/hscc.py)
+get_filename_component(_tune_root ${CMAKE_CURRENT_LIST_DIR}/../.. ABSOLUTE)
+set(_tune_compiler ${_tune_root}/tools/hsc/hscc.py)
 set(_tune_out ${CMAKE_CURRENT_BINARY_DIR}/tunes)
 file(MAKE_DIRECTORY ${_tune_out})
 set(_tune_modules)
@@ -22,7 +23,7 @@ add_custom_command(OUTPUT ${_tune_out}/tune_block.cpp
   COMMENT "Building the tune block")
 add_custom_target(glixmag_tune_modules DEPENDS ${_tune_modules})
 add_library(glixmag_tunes STATIC ${_tune_out}/tune_block.cpp)
-target_include_directories(glixmag_tunes PUBLIC ${CMAKE_SOURCE_DIR})
+target_include_directories(glixmag_tunes PUBLIC ${_tune_root})
 # For the tests: the compiled modules (Revenge, Illusions, EmptyNest) and the compiler.
 set_property(GLOBAL PROPERTY GLIX_TUNE_MODULES ${_tune_modules})
 set_property(GLOBAL PROPERTY GLIX_TUNE_COMPILER ${_tune_compiler})

@@ -1,0 +1,169 @@
+// The kit's sound as the headless host renders it on its virtual clock.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "glixmag/shell/music_kit.h"
+#include "platform/core/console.h"
+#include "platform/core/headless_host.h"
+#include "platform/core/machine.h"
+#include "platform/core/runtime.h"
+#include "tests/glixmag/music/audio_measure.h"
+
+namespace glix {
+namespace {
+
+using musictest::AllZero;
+using musictest::FrameAtMs;
+using musictest::Peak;
+using musictest::Rms;
+
+MusicKit Kit;
+int64_t OpenedUs = 0;    // when the kit opened the host's audio
+int64_t MarkUs[4] = {};  // times the programs below note for the tests
+
+int64_t FrameAtUs(int64_t us) { return (us - OpenedUs) * musictest::kRate / 1000000; }
+
+void Open() {
+  OpenedUs = dos::M().now_us;
+  Kit.PlayerInit();
+}
+
+std::vector<int16_t> RenderRun(dos::ProgramMain program) {
+  dos::HeadlessHost host;
+  dos::RunWithHost(host, {}, program);
+  return host.audio;
+}
+
+constexpr double kAudible = 0.01;  // RMS well above the emulator's noise floor
+
+TEST(KitAudio, AStartedTuneSoundsAndRestartsFromItsBeginning) {
+  auto audio = RenderRun([](const std::vector<std::string>&) {
+    Open();
+    Kit.PlayerSelect(TuneRevenge);
+    Kit.PlayerStart();
+    MarkUs[0] = dos::M().now_us;
+    dos::Delay(9000);
+    Kit.PlayerStop();
+    Kit.PlayerSelect(TuneRevenge);
+    Kit.PlayerStart();
+    MarkUs[1] = dos::M().now_us;
+    dos::Delay(4000);
+    Kit.PlayerDone();
+  });
+  int64_t first = FrameAtUs(MarkUs[0]), again = FrameAtUs(MarkUs[1]);
+  int64_t len = FrameAtMs(3000);
+  ASSERT_GE(int64_t(audio.size() / 2), again + len);
+  EXPECT_GT(Rms(audio, first, first + len), kAudible);
+  EXPECT_LT(Peak(audio, first, first + FrameAtMs(9000)), 32000) << "clipping";
+  // Frame for frame the same as the first start: the beginning, not the middle.
+  EXPECT_TRUE(std::equal(audio.begin() + 2 * first, audio.begin() + 2 * (first + len),
+                         audio.begin() + 2 * again));
+  // ... and different from where the first run had got to.
+  EXPECT_FALSE(std::equal(audio.begin() + 2 * again, audio.begin() + 2 * (again + len),
+                          audio.begin() + 2 * (again - len)));
+}
+
+TEST(KitAudio, StopIsSilentAtOnce) {
+  auto audio = RenderRun([](const std::vector<std::string>&) {
+    Open();
+    Kit.PlayerSelect(TuneEmptyNest);
+    Kit.PlayerStart();
+    dos::Delay(3000);
+    MarkUs[0] = dos::M().now_us;
+    Kit.PlayerStop();
+    dos::Delay(2000);
+    Kit.PlayerDone();
+  });
+  int64_t stop = FrameAtUs(MarkUs[0]);
+  EXPECT_GT(Rms(audio, stop - FrameAtMs(1000), stop), kAudible);
+  EXPECT_TRUE(AllZero(audio, stop, stop + FrameAtMs(2000)));
+}
+
+TEST(KitAudio, AFadeFallsToSilenceAndStaysSilent) {
+  auto audio = RenderRun([](const std::vector<std::string>&) {
+    Open();
+    Kit.PlayerSelect(TuneIllusions);
+    Kit.PlayerStart();
+    dos::Delay(8000);
+    MarkUs[0] = dos::M().now_us;
+    Kit.PlayerFade();
+    dos::Delay(6000);
+    Kit.PlayerDone();
+  });
+  int64_t fade = FrameAtUs(MarkUs[0]);
+  int64_t quarter = FrameAtMs(MusicKit::kFadeMs) / 4;
+  double before = Rms(audio, fade - FrameAtMs(1000), fade);
+  EXPECT_GT(before, kAudible);
+  // Step by step down: each quarter of the fade quieter than the one before.
+  double last = before * 1.5;
+  for (int q = 0; q < 4; ++q) {
+    double r = Rms(audio, fade + q * quarter, fade + (q + 1) * quarter);
+    EXPECT_LT(r, last) << "quarter " << q;
+    last = r;
+  }
+  int64_t silent_from = fade + FrameAtMs(MusicKit::kFadeMs);
+  EXPECT_TRUE(AllZero(audio, silent_from, fade + FrameAtMs(6000)));
+}
+
+TEST(KitAudio, ATuneChosenDuringAFadeStartsAtFullVolume) {
+  auto audio = RenderRun([](const std::vector<std::string>&) {
+    Open();
+    Kit.PlayerSelect(TuneRevenge);
+    Kit.PlayerStart();
+    MarkUs[0] = dos::M().now_us;
+    dos::Delay(4000);
+    Kit.PlayerFade();
+    dos::Delay(600);  // half way down
+    Kit.PlayerSelect(TuneRevenge);
+    Kit.PlayerStart();
+    MarkUs[1] = dos::M().now_us;
+    dos::Delay(4000);
+    Kit.PlayerDone();
+  });
+  int64_t first = FrameAtUs(MarkUs[0]), again = FrameAtUs(MarkUs[1]);
+  int64_t len = FrameAtMs(3000);
+  EXPECT_TRUE(std::equal(audio.begin() + 2 * first, audio.begin() + 2 * (first + len),
+                         audio.begin() + 2 * again));
+}
+
+TEST(KitAudio, TheThreeTunesDiffer) {
+  static std::vector<int16_t> heard[3];
+  static const TuneImage* tunes[3] = {&TuneRevenge, &TuneIllusions, &TuneEmptyNest};
+  for (int t = 0; t < 3; ++t) {
+    MarkUs[3] = t;
+    auto audio = RenderRun([](const std::vector<std::string>&) {
+      Open();
+      Kit.PlayerSelect(*tunes[MarkUs[3]]);
+      Kit.PlayerStart();
+      MarkUs[0] = dos::M().now_us;
+      dos::Delay(6000);
+      Kit.PlayerDone();
+    });
+    int64_t from = FrameAtUs(MarkUs[0]);
+    heard[t].assign(audio.begin() + 2 * from, audio.begin() + 2 * (from + FrameAtMs(5000)));
+    EXPECT_GT(Rms(heard[t], 0, FrameAtMs(5000)), kAudible) << "tune " << t;
+  }
+  EXPECT_NE(heard[0], heard[1]);
+  EXPECT_NE(heard[1], heard[2]);
+  EXPECT_NE(heard[0], heard[2]);
+}
+
+TEST(KitAudio, DoneEndsTheSoundAndTheAudioStream) {
+  dos::HeadlessHost host;
+  dos::RunWithHost(host, {}, [](const std::vector<std::string>&) {
+    Open();
+    Kit.PlayerSelect(TuneRevenge);
+    Kit.PlayerStart();
+    dos::Delay(1000);
+    Kit.PlayerDone();
+    MarkUs[0] = dos::M().now_us;
+    dos::Delay(1000);
+  });
+  // Nothing is rendered after PlayerDone: the kit gave its audio source back.
+  EXPECT_EQ(int64_t(host.audio.size() / 2), FrameAtUs(MarkUs[0]));
+}
+
+}  // namespace
+}  // namespace glix
