@@ -1,0 +1,13 @@
+// The date of a user's last call, as the lister writes it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace rglist {
+
+// Seconds since 1970-01-01 00:00 as "MM/DD/YY". Days are counted with the
+// quotient truncated toward zero; times before 1970 run the calendar back.
+std::string formatCallDate(int32_t seconds);
+
+}  // namespace rglist

@@ -1,0 +1,158 @@
+#include "rgtools/rglist/rglist_main.h"
+
+#include <string>
+
+#include "platform/core/console.h"
+#include "platform/core/cp437.h"
+#include "platform/core/dosfile.h"
+#include "platform/core/runtime.h"
+#include "rgtools/common/status_line.h"
+#include "rgtools/common/user_file.h"
+#include "rgtools/rglist/template_fill.h"
+
+namespace rglist {
+
+using dos::operator""_cp;
+
+constexpr int kLightGrey = 7, kDarkGrey = 8, kWhite = 15, kLightRed = 12;
+constexpr int kHeaderPage = 23;  // header lines before the first page marker
+constexpr int kPage = 24;        // marker count for user and footer lines
+constexpr std::string_view kPageMarker = "%PA";
+
+// The run's files and the page counter.
+struct ListerFiles {
+  rgtools::UserFile users;
+  dos::TextReader header, middle, footer;
+  dos::TextWriter output;
+  int pageLines = 0;
+};
+
+static void WriteBanner() {
+  dos::ClearScreen();
+  dos::SetForeground(kLightGrey);
+  dos::WriteText(" [GLiX] InC. Presents ");
+  dos::SetForeground(kDarkGrey);
+  dos::WriteText("  ■"_cp);
+  dos::SetForeground(kWhite);
+  dos::WriteText("   A complete User Lister");
+  dos::SetForeground(kDarkGrey);
+  dos::WriteText("  ■ "_cp);
+  dos::SetForeground(kLightGrey);
+  dos::WriteLine(" for o6/96 pak, by Qoz");
+  dos::WriteLine();
+}
+
+static void WriteUsage() {
+  rgtools::WriteStatusLine(" Proper usage of the program is as follows:");
+  dos::WriteLine();
+  dos::SetForeground(kLightGrey);
+  dos::WriteLine("       RGLIST.EXE <path to users.dat> <output> <header> <middle> <footer>");
+  dos::WriteLine("   ex: RGLIST.EXE c:\\rg\\data c:\\rg\\misc\\users.ans head.ans mid.ans foot.ans");
+  dos::WriteLine();
+}
+
+static void WriteMissing(std::string_view message) {
+  dos::SetForeground(kLightRed);
+  dos::WriteLine(message);
+  dos::WriteLine();
+}
+
+// Opens the four inputs in order; writes the message of the first that fails.
+static bool OpenInputs(ListerFiles& f, const std::vector<std::string>& args) {
+  if (!rgtools::openUserFile(f.users, args[0], rgtools::kListerRecordSize)) {
+    WriteMissing(" Could not find the USERS.DAT file!");
+    return false;
+  }
+  if (f.header.Open(args[2]) != 0) {
+    WriteMissing(" Could not find the Header file!");
+    return false;
+  }
+  if (f.middle.Open(args[3]) != 0) {
+    WriteMissing(" Could not find the Middle file!");
+    return false;
+  }
+  if (f.footer.Open(args[4]) != 0) {
+    WriteMissing(" Could not find the Footer file!");
+    return false;
+  }
+  return true;
+}
+
+// One output line; the page marker follows when the counter reaches `page`,
+// and the counter starts again at `restart`.
+static void PutLine(ListerFiles& f, std::string_view line, int page, int restart) {
+  f.output.WriteLine(line);
+  if (++f.pageLines == page) {
+    f.output.WriteLine(kPageMarker);
+    f.pageLines = restart;
+  }
+}
+
+static void CopyHeader(ListerFiles& f) {
+  std::string line;
+  while (f.header.ReadLine(line)) PutLine(f, line, kHeaderPage, 0);
+  f.header.Close();
+}
+
+static void ReopenText(dos::TextReader& file, const std::string& name) {
+  file.Close();
+  int error = file.Open(name);
+  if (error != 0) dos::RunError(error, "RgListMain");
+}
+
+static void ListUsers(ListerFiles& f, const std::vector<std::string>& args) {
+  ReopenText(f.middle, args[3]);
+  rgtools::restartUserFile(f.users);
+  rgtools::ListerUserRecord user;
+  rgtools::readRecord(f.users, user);  // the first record is never listed
+  std::string middle;
+  if (!f.middle.ReadLine(middle)) middle.clear();
+  rgtools::WriteStatusLine(" Reading Users file with Middle file...");
+  rgtools::WriteStatusLine(" Placing User info into output file...");
+  std::string line;
+  while (!rgtools::atEnd(f.users)) {
+    rgtools::readRecord(f.users, user);
+    line.clear();
+    FillTemplate(middle, user, line);
+    PutLine(f, line, kPage, 1);
+  }
+  rgtools::closeUserFile(f.users);
+  f.middle.Close();
+}
+
+static void CopyFooter(ListerFiles& f, const std::vector<std::string>& args) {
+  ReopenText(f.footer, args[4]);
+  rgtools::WriteStatusLine(" Placing footer file in output file...");
+  std::string line;
+  while (f.footer.ReadLine(line)) PutLine(f, line, kPage, 1);
+  f.footer.Close();
+}
+
+void RgListMain(const std::vector<std::string>& args) {
+  WriteBanner();
+  if (args.size() < 5) {
+    WriteUsage();
+    return;
+  }
+  rgtools::WriteStatusLine(" Opening header, middle, and footer files...");
+  ListerFiles f;
+  if (!OpenInputs(f, args)) return;
+  int error = f.output.Create(args[1]);
+  if (error != 0) dos::RunError(error, "RgListMain");
+  f.pageLines = 0;
+
+  rgtools::WriteStatusLine(" Placing the header file in the output file...");
+  CopyHeader(f);
+  ListUsers(f, args);
+  CopyFooter(f, args);
+
+  error = f.output.Close();
+  if (error != 0) dos::RunError(error, "RgListMain");
+  dos::WriteLine();
+  dos::SetForeground(kWhite);
+  dos::WriteText("Complete User Lister finished successfully. ");
+  dos::WriteLine("Output file created: " + args[1]);
+  dos::WriteLine();
+}
+
+}  // namespace rglist
