@@ -10,7 +10,7 @@ function(pack_crunch_screens library)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${library}.cpp)
   add_custom_command(
     OUTPUT ${out}
-    COMMAND ${Python3_EXECUTABLE} ${PACK_CRUNCH_DIR}/crunch.py --cpp ${out} ${ARGN}
+    COMMAND ${Python3_EXECUTABLE} -B ${PACK_CRUNCH_DIR}/crunch.py --cpp ${out} ${ARGN}
     DEPENDS ${ARGN} ${PACK_CRUNCH_DIR}/crunch.py ${PACK_CRUNCH_DIR}/screenart.py
     COMMENT "Crunching the stored screens"
     VERBATIM)

@@ -5,7 +5,7 @@ set(_splash_tool ${CMAKE_CURRENT_LIST_DIR}/splash)
 set(_splash_files ${PACK_SPLASH_DIR}/gmag06-1.dat ${PACK_SPLASH_DIR}/gmag06-2.dat)
 add_custom_command(
   OUTPUT ${_splash_files}
-  COMMAND ${Python3_EXECUTABLE} ${_splash_tool}/make_splash.py ${PACK_SPLASH_DIR}
+  COMMAND ${Python3_EXECUTABLE} -B ${_splash_tool}/make_splash.py ${PACK_SPLASH_DIR}
   DEPENDS ${_splash_tool}/make_splash.py ${_splash_tool}/bmp.py ${_splash_tool}/paint.py
           ${_splash_tool}/glyphs.py ${_splash_tool}/chrome_sphere.py ${_splash_tool}/ringed_planet.py
   COMMENT "Drawing the splash pictures"
