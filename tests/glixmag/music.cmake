@@ -2,7 +2,8 @@
 add_executable(glixmag_music_tests
   ${CMAKE_CURRENT_LIST_DIR}/music/kit_state_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/music/kit_audio_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/music/tune_compiler_test.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/music/tune_compiler_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/music/song_menu_test.cpp)
 target_link_libraries(glixmag_music_tests PRIVATE glixmag_core platform_core PkgConfig::ADPLUG
   GTest::gtest_main)
 get_property(_tune_modules GLOBAL PROPERTY GLIX_TUNE_MODULES)
@@ -15,3 +16,7 @@ target_compile_definitions(glixmag_music_tests PRIVATE
   GLIX_PYTHON="${Python3_EXECUTABLE}")
 add_dependencies(glixmag_music_tests glixmag_tune_modules)
 gtest_discover_tests(glixmag_music_tests DISCOVERY_TIMEOUT 60)
+
+# Not a test: emulator cost and quality, run by bench/music.sh.
+add_executable(glixmag_music_bench ${CMAKE_CURRENT_LIST_DIR}/music/render_bench.cpp)
+target_link_libraries(glixmag_music_bench PRIVATE glixmag_core platform_core PkgConfig::ADPLUG)
