@@ -20,7 +20,7 @@ bool BlinkEnabled(const Machine& m) {
 
 void ComposeText(const Machine& m, TermView& view) {
   uint32_t colour[16];
-  for (int c = 0; c < 16; ++c) colour[c] = DacRgb(m.dac[TextColourDacIndex(c)]);
+  for (int c = 0; c < 16; ++c) colour[c] = DacColour24(m.dac[TextColourDacIndex(c)]);
   const bool blink_enabled = BlinkEnabled(m);
   for (int i = 0; i < kCells; ++i) {
     uint8_t ch = m.cells[2 * i];
@@ -62,13 +62,13 @@ uint8_t PixelTweaked(const Machine& m, int x, int y) { return m.frame[y * 256 + 
 // controller counts as the BIOS's default palette.
 void PictureColours(const Machine& m, bool planar, uint32_t* rgb) {
   if (!planar) {
-    for (int i = 0; i < 256; ++i) rgb[i] = DacRgb(m.dac[i]);
+    for (int i = 0; i < 256; ++i) rgb[i] = DacColour24(m.dac[i]);
     return;
   }
   bool programmed = false;
   for (int i = 0; i < 16; ++i) programmed |= m.attrc[i] != 0;
   for (int c = 0; c < 16; ++c)
-    rgb[c] = DacRgb(m.dac[programmed ? m.attrc[c] & 0x3F : TextColourDacIndex(c)]);
+    rgb[c] = DacColour24(m.dac[programmed ? m.attrc[c] & 0x3F : TextColourDacIndex(c)]);
 }
 
 // Average colour of the box [x0, x1) x [y0, y1), from at most 4 x 4 samples.
@@ -105,7 +105,7 @@ void ComposeGraphics(const Machine& m, const Picture& pic, TermView& view) {
 
 }  // namespace
 
-uint32_t DacRgb(const Rgb6& c) {
+uint32_t DacColour24(const Rgb6& c) {
   auto eight = [](uint8_t v) -> uint32_t {
     v &= 63;
     return static_cast<uint32_t>((v << 2) | (v >> 4));

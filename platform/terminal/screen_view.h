@@ -41,7 +41,7 @@ struct TermView {
 void ComposeView(const Machine& m, TermView& view);
 
 // 6-bit DAC entry to 0xRRGGBB.
-uint32_t DacRgb(const Rgb6& c);
+uint32_t DacColour24(const Rgb6& c);
 
 // The lowest row (0-based) that shows anything: a glyph that is not blank or
 // a background that is not black; -1 when the whole screen is black.

@@ -330,8 +330,8 @@ TEST(Colours, FallbackWritesPaletteColours) {
 }
 
 TEST(Colours, DacComponentsToEightBits) {
-  EXPECT_EQ(dos::DacRgb({63, 0, 42}), 0xFF00AAu);
-  EXPECT_EQ(dos::DacRgb({21, 1, 32}), 0x550482u);
+  EXPECT_EQ(dos::DacColour24({63, 0, 42}), 0xFF00AAu);
+  EXPECT_EQ(dos::DacColour24({21, 1, 32}), 0x550482u);
 }
 
 }  // namespace

@@ -1,0 +1,20 @@
+// The default host: the machine shown in the terminal the program runs in.
+//
+// When standard output is a terminal, the 80 x 25 screen is drawn at the top
+// left of it with code page 437 glyphs and the DAC's colours, keys are read
+// from it in raw mode, and the terminal is given back as it was at the end,
+// with the last screen left visible and the cursor on the line below it.
+// When standard output is not a terminal (a log file, a pipe, a nightly
+// script), the host writes the program's console text as plain lines and
+// reads lines and keys from standard input.
+#pragma once
+
+#include <memory>
+
+#include "platform/core/host.h"
+
+namespace dos {
+
+std::unique_ptr<Host> MakeTerminalHost();
+
+}  // namespace dos

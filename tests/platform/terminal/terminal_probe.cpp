@@ -1,0 +1,67 @@
+// A small program for the terminal host tests: coloured text and box glyphs,
+// then every key it gets, written on the screen ("97" for a character key,
+// "0/72" for an extended one). "g" shows a mode 13h picture until the next
+// key; "q" ends it.
+#include <string>
+#include <vector>
+
+#include "platform/core/console.h"
+#include "platform/core/cp437.h"
+#include "platform/core/runtime.h"
+#include "platform/core/vga.h"
+
+namespace {
+
+using dos::operator""_cp;
+
+void DrawStartScreen() {
+  dos::ClearScreen();
+  dos::SetForeground(14);
+  dos::SetBackground(1);
+  dos::WriteText("PROBE READY");
+  dos::SetBackground(0);
+  dos::SetForeground(11);
+  dos::MoveCursor(1, 2);
+  dos::WriteText("╔══╗ ☺♥"_cp);
+  dos::MoveCursor(1, 3);
+  dos::WriteText("║╬▓║"_cp);
+  dos::MoveCursor(1, 4);
+  dos::WriteText("╚══╝"_cp);
+  dos::SetForeground(7);
+  dos::MoveCursor(1, 5);
+  dos::WriteText("keys:");
+  dos::MoveCursor(1, 6);
+}
+
+// Upper half of the picture red, lower half blue.
+void ShowPicture() {
+  dos::SetVideoMode(0x13);
+  uint8_t* frame = dos::VgaFrame();
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) frame[y * 320 + x] = y < 100 ? 4 : 1;
+  dos::GetKey();
+  dos::RestoreTextMode();
+  DrawStartScreen();
+  dos::WriteText("back ");
+}
+
+void Probe(const std::vector<std::string>&) {
+  DrawStartScreen();
+  for (;;) {
+    uint8_t ch = dos::GetKey();
+    if (ch == 'q') break;
+    if (ch == 'g') {
+      ShowPicture();
+      continue;
+    }
+    std::string text = std::to_string(ch);
+    if (ch == 0) text += "/" + std::to_string(dos::GetKey());
+    dos::WriteText(text + " ");
+  }
+  dos::WriteLine();
+  dos::WriteLine("bye");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return dos::RunProgram(argc, argv, Probe); }
