@@ -101,8 +101,16 @@ class SdlHost final : public Host {
   ~SdlHost() override { Close(); }
 
   void Start(Machine& m) override {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) Fail("no video");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) Fail(SDL_GetError());
     video_ = true;
+    // Without a display SDL falls back to drivers that show nothing; those
+    // only when asked for by name (tests).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) &&
+        !(asked && !std::strcmp(asked, driver))) {
+      Fail("no display");
+    }
     SDL_Rect usable{0, 0, 1920, 1080};
     SDL_GetDisplayUsableBounds(0, &usable);
     // Twice the text screen if it fits, or the largest step down that does.
@@ -114,10 +122,10 @@ class SdlHost final : public Host {
     }
     window_ = SDL_CreateWindow(WindowTitle(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window_) Fail("no window");
+    if (!window_) Fail(SDL_GetError());
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) Fail("no renderer");
+    if (!renderer_) Fail(SDL_GetError());
     SDL_RendererInfo info{};
     // Filtering is costly without a graphics card: plain pixel scaling there.
     sharp_scaling_ = SDL_GetRendererInfo(renderer_, &info) == 0 &&
@@ -186,9 +194,9 @@ class SdlHost final : public Host {
   }
 
  private:
-  [[noreturn]] void Fail(const char* what) {
-    std::fprintf(stderr, "Cannot open a window (%s: %s). Run with DOSHOST=terminal to use this terminal.\n",
-                 what, SDL_GetError());
+  [[noreturn]] void Fail(const char* why) {
+    std::fprintf(stderr, "Cannot open a window (%s). Run with DOSHOST=terminal to use the terminal.\n",
+                 why);
     Close();
     throw ProgramExit{1};
   }
