@@ -8,6 +8,9 @@
 #
 #   bench/music.sh [BUILD_DIR]
 #
+# With MUSIC_WAV_DIR set, the kit's 60 s of each tune is also written there as
+# a WAV file (for sox stat, or for listening).
+#
 # A machine without a sound card has no device to pull the music: the "with
 # music" run then uses SDL's dummy audio driver, which pulls samples at the
 # real rate as a card would. "Without music" names an audio driver that does
@@ -21,7 +24,7 @@ idle_s=30
 cmake --build "$build" --target glixmag_music_bench glixmag release -j "$(nproc)" >/dev/null
 
 echo "== Rendering 60 s of music"
-"$build/tests/glixmag/glixmag_music_bench"
+"$build/tests/glixmag/glixmag_music_bench" ${MUSIC_WAV_DIR:+--wav "$MUSIC_WAV_DIR"}
 echo
 
 if ! command -v tmux >/dev/null; then

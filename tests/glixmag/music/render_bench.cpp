@@ -147,9 +147,28 @@ Level Measure(const std::vector<int16_t>& s) {
   return {20 * std::log10(std::sqrt(sum / s.size()) / 32768.0 + 1e-12), peak / 32768.0, clipped};
 }
 
+// 16-bit stereo PCM as a WAV file.
+void WriteWav(const std::string& path, const std::vector<int16_t>& pcm) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return;
+  auto u32 = [f](uint32_t v) { std::fwrite(&v, 4, 1, f); };
+  auto u16 = [f](uint16_t v) { std::fwrite(&v, 2, 1, f); };
+  uint32_t data = uint32_t(pcm.size() * 2);
+  std::fwrite("RIFF", 1, 4, f);
+  u32(36 + data);
+  std::fwrite("WAVEfmt ", 1, 8, f);
+  u32(16), u16(1), u16(2), u32(kRate), u32(kRate * 4), u16(4), u16(16);
+  std::fwrite("data", 1, 4, f);
+  u32(data);
+  std::fwrite(pcm.data(), 2, pcm.size(), f);
+  std::fclose(f);
+}
+
 }  // namespace
 
-int main() {
+// With --wav DIR, also writes the kit's 60 s of each tune to DIR/<tune>.wav.
+int main(int argc, char** argv) {
+  std::string wav_dir = argc == 3 && std::string(argv[1]) == "--wav" ? argv[2] : "";
   const glix::TuneImage* tunes[] = {&glix::TuneRevenge, &glix::TuneIllusions, &glix::TuneEmptyNest};
   const char* names[] = {"Revenge", "Illusions", "EmptyNest"};
   const char* emulators[] = {"nuked", "woody", "tatsuyuki", "mame"};
@@ -185,11 +204,13 @@ int main() {
     kit.PlayerInit();
     kit.PlayerSelect(*tunes[t]);
     kit.PlayerStart();
-    std::vector<int16_t> buf(1024 * 2);
+    std::vector<int16_t> pcm(size_t(kRate) * kSeconds * 2);
     double t0 = CpuSeconds();
-    for (int64_t done = 0; done < int64_t(kRate) * kSeconds; done += 1024)
-      glix::MusicKit::AudioCallback(&kit, buf.data(), 1024);
+    const int64_t frames = int64_t(kRate) * kSeconds;
+    for (int64_t done = 0; done < frames; done += 1024)
+      glix::MusicKit::AudioCallback(&kit, pcm.data() + 2 * done, int(std::min<int64_t>(1024, frames - done)));
     double cpu = CpuSeconds() - t0;
+    if (!wav_dir.empty()) WriteWav(wav_dir + "/" + names[t] + ".wav", pcm);
     std::printf("kit        %-10s %8.3f %8.2f   (the magazine's own render path)\n", names[t], cpu,
                 100 * cpu / kSeconds);
     kit.PlayerDone();
