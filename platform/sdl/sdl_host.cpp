@@ -348,6 +348,9 @@ class SdlHost final : public Host {
       case SDL_QUIT: throw ProgramExit{255};
       case SDL_WINDOWEVENT:
         if (ev.window.event == SDL_WINDOWEVENT_CLOSE) throw ProgramExit{255};
+        // Keys held while the window loses the keyboard never send their release.
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST && m.port60 && !(m.port60 & 0x80))
+          m.port60 |= 0x80;
         window_dirty_ = true;
         return false;
       case SDL_RENDER_TARGETS_RESET:
