@@ -8,7 +8,7 @@
 namespace rgtools {
 
 // Bytes read from the disk at a time, rounded down to whole records.
-constexpr size_t kReadChunk = 256 * 1024;
+constexpr size_t kReadChunk = 64 * 1024;
 
 int32_t RecordInt32(const uint8_t* record, int at) {
   const uint8_t* p = record + at;
@@ -20,11 +20,17 @@ uint16_t RecordWord(const uint8_t* record, int at) {
   return static_cast<uint16_t>(record[at] | record[at + 1] << 8);
 }
 
-void RecordText(const uint8_t* record, int recordSize, int at, std::string& text) {
+void ShortString::assign(std::string_view s) {
+  length = static_cast<uint8_t>(s.size() < sizeof text ? s.size() : sizeof text);
+  std::memcpy(text, s.data(), length);
+}
+
+void RecordText(const uint8_t* record, int recordSize, int at, ShortString& text) {
   int length = record[at];
   int room = recordSize - at - 1;
   if (length > room) length = room;
-  text.assign(reinterpret_cast<const char*>(record + at + 1), static_cast<size_t>(length));
+  text.length = static_cast<uint8_t>(length);
+  std::memcpy(text.text, record + at + 1, static_cast<size_t>(length));
 }
 
 void DecodeStatsRecord(const uint8_t* record, StatsUserRecord& user) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace rgtools {
 
@@ -26,20 +27,30 @@ constexpr int kListerNoteAt = 305;
 constexpr int kListerSexAt = 393;
 constexpr int kListerSecurityAt = 463;
 
+// A text of a record as Renegade keeps it: a length and at most 255
+// characters, held in the record itself.
+struct ShortString {
+  uint8_t length = 0;
+  char text[255];
+
+  std::string_view view() const { return {text, length}; }
+  void assign(std::string_view s);  // cut at 255 characters
+};
+
 struct StatsUserRecord {
-  std::string handle;
+  ShortString handle;
   int32_t uploadKb = 0;
   int32_t downloadKb = 0;
   uint16_t publicPosts = 0;
 };
 
 struct ListerUserRecord {
-  std::string handle;
-  std::string location;
-  std::string phone;
+  ShortString handle;
+  ShortString location;
+  ShortString phone;
   char areaCode[3] = {0, 0, 0};
   int32_t lastCallTime = 0;
-  std::string note;
+  ShortString note;
   char sex = 0;
   uint8_t securityLevel = 0;
 };
@@ -48,7 +59,7 @@ struct ListerUserRecord {
 int32_t RecordInt32(const uint8_t* record, int at);
 uint16_t RecordWord(const uint8_t* record, int at);
 // A length-prefixed text; it never reaches past the record's end.
-void RecordText(const uint8_t* record, int recordSize, int at, std::string& text);
+void RecordText(const uint8_t* record, int recordSize, int at, ShortString& text);
 
 void DecodeStatsRecord(const uint8_t* record, StatsUserRecord& user);
 void DecodeListerRecord(const uint8_t* record, ListerUserRecord& user);

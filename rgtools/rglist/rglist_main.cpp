@@ -19,12 +19,19 @@ constexpr int kHeaderPage = 23;  // header lines before the first page marker
 constexpr int kPage = 24;        // marker count for user and footer lines
 constexpr std::string_view kPageMarker = "%PA";
 
-// The run's files and the page counter.
+constexpr size_t kOutputChunk = 1 << 20;  // output gathered before each write
+
+// The run's files and the page counter. Output lines gather in `pending` and
+// go to the file in large writes; whatever is left goes out when the run
+// ends, a run-time error included.
 struct ListerFiles {
   rgtools::UserFile users;
   dos::TextReader header, middle, footer;
   dos::TextWriter output;
+  std::string pending;
   int pageLines = 0;
+
+  ~ListerFiles() { output.Write(pending); }
 };
 
 static void WriteBanner() {
@@ -78,14 +85,26 @@ static bool OpenInputs(ListerFiles& f, const std::vector<std::string>& args) {
   return true;
 }
 
-// One output line; the page marker follows when the counter reaches `page`,
-// and the counter starts again at `restart`.
-static void PutLine(ListerFiles& f, std::string_view line, int page, int restart) {
-  f.output.WriteLine(line);
+static void FlushOutput(ListerFiles& f) {
+  f.output.Write(f.pending);
+  f.pending.clear();
+}
+
+// Counts the line just added to `pending`; the page marker follows when the
+// counter reaches `page`, and the counter starts again at `restart`.
+static void EndLine(ListerFiles& f, int page, int restart) {
+  f.pending += "\r\n";
   if (++f.pageLines == page) {
-    f.output.WriteLine(kPageMarker);
+    f.pending += kPageMarker;
+    f.pending += "\r\n";
     f.pageLines = restart;
   }
+  if (f.pending.size() >= kOutputChunk) FlushOutput(f);
+}
+
+static void PutLine(ListerFiles& f, std::string_view line, int page, int restart) {
+  f.pending += line;
+  EndLine(f, page, restart);
 }
 
 static void CopyHeader(ListerFiles& f) {
@@ -107,14 +126,14 @@ static void ListUsers(ListerFiles& f, const std::vector<std::string>& args) {
   rgtools::readRecord(f.users, user);  // the first record is never listed
   std::string middle;
   if (!f.middle.ReadLine(middle)) middle.clear();
+  MiddleTemplate compiled;
+  CompileTemplate(middle, compiled);
   rgtools::WriteStatusLine(" Reading Users file with Middle file...");
   rgtools::WriteStatusLine(" Placing User info into output file...");
-  std::string line;
   while (!rgtools::atEnd(f.users)) {
     rgtools::readRecord(f.users, user);
-    line.clear();
-    FillTemplate(middle, user, line);
-    PutLine(f, line, kPage, 1);
+    FillTemplate(compiled, user, f.pending);
+    EndLine(f, kPage, 1);
   }
   rgtools::closeUserFile(f.users);
   f.middle.Close();
@@ -146,6 +165,7 @@ void RgListMain(const std::vector<std::string>& args) {
   ListUsers(f, args);
   CopyFooter(f, args);
 
+  FlushOutput(f);
   error = f.output.Close();
   if (error != 0) dos::RunError(error, "RgListMain");
   dos::WriteLine();

@@ -29,32 +29,65 @@ static void AppendLevel(std::string& line, uint8_t level) {
   else if (level < 100) line += kFillChar;
 }
 
-// Writes the field of the code at `code` (two letters); false when they are
-// not one of the field codes.
-static bool AppendField(std::string& line, char a, char b, const rgtools::ListerUserRecord& user) {
+static FieldCode CodeOf(char a, char b) {
   switch (a << 8 | b) {
-    case 'U' << 8 | 'N': AppendFilled(line, user.handle, kHandleWidth); return true;
-    case 'N' << 8 | 'T': AppendFilled(line, user.note, kNoteWidth); return true;
-    case 'L' << 8 | 'O': AppendFilled(line, user.location, kLocationWidth); return true;
-    case 'S' << 8 | 'L': AppendLevel(line, user.securityLevel); return true;
-    case 'A' << 8 | 'C': line.append(user.areaCode, 3); return true;
-    case 'L' << 8 | 'C': line += formatCallDate(user.lastCallTime); return true;
-    case 'S' << 8 | 'X': line += user.sex; return true;
-    default: return false;
+    case 'U' << 8 | 'N': return kHandleField;
+    case 'N' << 8 | 'T': return kNoteField;
+    case 'L' << 8 | 'O': return kLocationField;
+    case 'S' << 8 | 'L': return kLevelField;
+    case 'A' << 8 | 'C': return kAreaCodeField;
+    case 'L' << 8 | 'C': return kCallDateField;
+    case 'S' << 8 | 'X': return kSexField;
+    default: return kNoField;
+  }
+}
+
+static void AppendField(std::string& line, FieldCode field, const rgtools::ListerUserRecord& user) {
+  switch (field) {
+    case kHandleField: AppendFilled(line, user.handle.view(), kHandleWidth); break;
+    case kNoteField: AppendFilled(line, user.note.view(), kNoteWidth); break;
+    case kLocationField: AppendFilled(line, user.location.view(), kLocationWidth); break;
+    case kLevelField: AppendLevel(line, user.securityLevel); break;
+    case kAreaCodeField: line.append(user.areaCode, 3); break;
+    case kCallDateField: line += formatCallDate(user.lastCallTime); break;
+    case kSexField: line += user.sex; break;
+    case kNoField: break;
+  }
+}
+
+void CompileTemplate(std::string_view middle, MiddleTemplate& compiled) {
+  compiled.pieces.clear();
+  TemplatePiece piece;
+  size_t i = 0;
+  while (i < middle.size()) {
+    FieldCode field = kNoField;
+    if (middle[i] == '%' && i + 2 < middle.size()) field = CodeOf(middle[i + 1], middle[i + 2]);
+    if (field == kNoField) {
+      piece.text += middle[i];
+      ++i;
+      continue;
+    }
+    piece.field = field;
+    compiled.pieces.push_back(piece);
+    piece = TemplatePiece{};
+    i += 3;
+  }
+  if (!piece.text.empty()) compiled.pieces.push_back(piece);
+}
+
+void FillTemplate(const MiddleTemplate& compiled, const rgtools::ListerUserRecord& user,
+                  std::string& line) {
+  for (const TemplatePiece& piece : compiled.pieces) {
+    line += piece.text;
+    AppendField(line, piece.field, user);
   }
 }
 
 void FillTemplate(std::string_view middle, const rgtools::ListerUserRecord& user,
                   std::string& line) {
-  size_t i = 0;
-  while (i < middle.size()) {
-    if (middle[i] == '%' && i + 2 < middle.size() && AppendField(line, middle[i + 1], middle[i + 2], user)) {
-      i += 3;
-    } else {
-      line += middle[i];
-      ++i;
-    }
-  }
+  MiddleTemplate compiled;
+  CompileTemplate(middle, compiled);
+  FillTemplate(compiled, user, line);
 }
 
 }  // namespace rglist

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "rgtools/common/user_records.h"
 
@@ -16,7 +17,27 @@ constexpr int kLocationWidth = 31;
 // The text's length less three for each pipe colour code |00..|19 in it.
 int VisibleLength(std::string_view text);
 
+// The middle template cut into pieces once: each piece is a run of text
+// copied as it is, then a field code (0 for none, at the end).
+enum FieldCode : char {
+  kNoField = 0, kHandleField, kNoteField, kLocationField, kLevelField, kAreaCodeField,
+  kCallDateField, kSexField
+};
+
+struct TemplatePiece {
+  std::string text;
+  FieldCode field = kNoField;
+};
+
+struct MiddleTemplate {
+  std::vector<TemplatePiece> pieces;
+};
+
+void CompileTemplate(std::string_view middle, MiddleTemplate& compiled);
+
 // Appends the filled template to line (which is not cleared first).
+void FillTemplate(const MiddleTemplate& compiled, const rgtools::ListerUserRecord& user,
+                  std::string& line);
 void FillTemplate(std::string_view middle, const rgtools::ListerUserRecord& user,
                   std::string& line);
 

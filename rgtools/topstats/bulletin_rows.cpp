@@ -64,7 +64,9 @@ static void AppendNumbers(std::string& row, const RankedUser& user, std::string_
 
 std::string AsciiRow(int rank, const RankedUser& user) {
   std::string row(" │"_cp);
-  row += rank < 10 ? " " + std::to_string(rank) + " " : std::to_string(rank) + " ";
+  if (rank < 10) row += ' ';
+  row += std::to_string(rank);
+  row += ' ';
   row += HandleField(user.handle);
   AppendNumbers(row, user, " ");
   row += " │"_cp;
@@ -73,7 +75,8 @@ std::string AsciiRow(int rank, const RankedUser& user) {
 
 std::string AnsiRow(int rank, const RankedUser& user) {
   std::string row("|01 │|08"_cp);
-  row += rank < 10 ? " " + std::to_string(rank) : std::to_string(rank);
+  if (rank < 10) row += ' ';
+  row += std::to_string(rank);
   row += "|09 ";
   row += HandleField(user.handle);
   row += "|08";

@@ -25,7 +25,7 @@ void offerToTopTen(TopTenTable& table, const rgtools::StatsUserRecord& user, dou
   if (rank == kTopTenSlots) return;
   for (int i = kTopTenSlots - 1; i > rank; --i) table[i] = std::move(table[i - 1]);
   RankedUser& slot = table[rank];
-  slot.handle = user.handle;
+  slot.handle = user.handle.view();
   slot.total = total;
   slot.uploadKb = user.uploadKb;
   slot.downloadKb = user.downloadKb;

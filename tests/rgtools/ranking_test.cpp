@@ -11,7 +11,12 @@ using topstats::StatsConfig;
 using topstats::TopTenTable;
 
 rgtools::StatsUserRecord Record(const StatsUser& u) {
-  return {u.handle, u.uploadKb, u.downloadKb, u.publicPosts};
+  rgtools::StatsUserRecord r;
+  r.handle.assign(u.handle);
+  r.uploadKb = u.uploadKb;
+  r.downloadKb = u.downloadKb;
+  r.publicPosts = u.publicPosts;
+  return r;
 }
 
 TEST(ScoreUser, RatesAppliedToSignedAndUnsignedCounts) {
@@ -82,7 +87,7 @@ TEST(OfferToTopTen, TableOfSmallUserFiles) {
 TEST(OfferToTopTen, SlotCarriesTheRecordsCounts) {
   TopTenTable table;
   topstats::ClearTopTen(table);
-  rgtools::StatsUserRecord r{"Leecher", 7, 3, 60000};
+  rgtools::StatsUserRecord r = Record({"Leecher", 7, 3, 60000});
   topstats::offerToTopTen(table, r, 123.5, 3);
   EXPECT_EQ(table[0].handle, "Leecher");
   EXPECT_EQ(table[0].total, 123.5);

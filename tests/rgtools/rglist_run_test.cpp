@@ -38,7 +38,7 @@ const std::vector<std::string> kArgs = {".", "list.ans", "head.ans", "mid.ans", 
 // Users named "u0", "u1", ...
 std::vector<ListerUser> NumberedUsers(int count) {
   std::vector<ListerUser> users;
-  for (int i = 0; i < count; ++i) users.push_back({"u" + std::to_string(i), "", "", 0, "", 'M', 10});
+  for (int i = 0; i < count; ++i) users.push_back({std::string("u").append(std::to_string(i)), "", "", 0, "", 'M', 10});
   return users;
 }
 
@@ -240,9 +240,9 @@ TEST(RgListSamples, MiddleTemplateFitsEightyColumns) {
   middle = middle.substr(0, middle.find('\r'));
   ASSERT_FALSE(middle.empty());
   rgtools::ListerUserRecord user;
-  user.handle = std::string(36, 'H');
-  user.location = std::string(30, 'L');
-  user.note = std::string(35, 'N');
+  user.handle.assign(std::string(36, 'H'));
+  user.location.assign(std::string(30, 'L'));
+  user.note.assign(std::string(35, 'N'));
   user.securityLevel = 255;
   user.areaCode[0] = user.areaCode[1] = user.areaCode[2] = '9';
   user.sex = 'F';

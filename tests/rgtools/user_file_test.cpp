@@ -24,7 +24,7 @@ void ReadAllStats(const std::vector<std::string>&) {
   StatsUserRecord user;
   while (!rgtools::atEnd(users)) {
     rgtools::readRecord(users, user);
-    g_handles.push_back(user.handle);
+    g_handles.emplace_back(user.handle.view());
   }
 }
 
@@ -49,7 +49,7 @@ TEST(UserFileReader, OneRecordThenAtEnd) {
   ASSERT_FALSE(rgtools::atEnd(users));
   StatsUserRecord user;
   rgtools::readRecord(users, user);
-  EXPECT_EQ(user.handle, "Solo");
+  EXPECT_EQ(user.handle.view(), "Solo");
   EXPECT_TRUE(rgtools::atEnd(users));
 }
 
@@ -79,7 +79,7 @@ TEST(UserFileReader, ReadingAnEmptyFileIsRunTimeError100) {
 TEST(UserFileReader, ManyRecordsAcrossReadChunks) {
   ScratchDir dir;
   std::vector<rgtest::StatsUser> many;
-  for (int i = 0; i < 700; ++i) many.push_back({"U" + std::to_string(i), i, -i, uint16_t(i)});
+  for (int i = 0; i < 700; ++i) many.push_back({std::string("U").append(std::to_string(i)), i, -i, uint16_t(i)});
   rgtest::WriteFile("USERS.DAT", rgtest::StatsFile(many));
   rgtools::UserFile users;
   ASSERT_TRUE(rgtools::openUserFile(users, ".", rgtools::kStatsRecordSize));
@@ -87,7 +87,7 @@ TEST(UserFileReader, ManyRecordsAcrossReadChunks) {
   int n = 0;
   while (!rgtools::atEnd(users)) {
     rgtools::readRecord(users, user);
-    ASSERT_EQ(user.handle, "U" + std::to_string(n));
+    ASSERT_EQ(user.handle.view(), std::string("U").append(std::to_string(n)));
     ASSERT_EQ(user.downloadKb, -n);
     ++n;
   }
@@ -95,10 +95,10 @@ TEST(UserFileReader, ManyRecordsAcrossReadChunks) {
   // Starting again gives record 0.
   rgtools::restartUserFile(users);
   rgtools::readRecord(users, user);
-  EXPECT_EQ(user.handle, "U0");
+  EXPECT_EQ(user.handle.view(), "U0");
   ASSERT_TRUE(rgtools::openUserFile(users, ".", rgtools::kStatsRecordSize));
   rgtools::readRecord(users, user);
-  EXPECT_EQ(user.handle, "U0");
+  EXPECT_EQ(user.handle.view(), "U0");
 }
 
 TEST(UserFileReader, MissingFileFailsToOpen) {
@@ -127,7 +127,7 @@ TEST(UserFileName, DirectoryFormsReachTheFile) {
     ASSERT_TRUE(rgtools::openUserFile(users, directory, rgtools::kStatsRecordSize));
     StatsUserRecord user;
     rgtools::readRecord(users, user);
-    EXPECT_EQ(user.handle, "Found");
+    EXPECT_EQ(user.handle.view(), "Found");
   }
 }
 
@@ -135,7 +135,7 @@ TEST(StatsRecordDecoding, LittleEndianSignedAndUnsignedFields) {
   std::string record = rgtest::StatsRecord({"Counter", -5, 2000000000, 65535});
   StatsUserRecord user;
   rgtools::DecodeStatsRecord(reinterpret_cast<const uint8_t*>(record.data()), user);
-  EXPECT_EQ(user.handle, "Counter");
+  EXPECT_EQ(user.handle.view(), "Counter");
   EXPECT_EQ(user.uploadKb, -5);
   EXPECT_EQ(user.downloadKb, 2000000000);
   EXPECT_EQ(user.publicPosts, 65535);
@@ -152,12 +152,12 @@ TEST(ListerRecordDecoding, AllFieldsAtTheirOffsets) {
   std::string record = rgtest::ListerRecord(in);
   ListerUserRecord user;
   rgtools::DecodeListerRecord(reinterpret_cast<const uint8_t*>(record.data()), user);
-  EXPECT_EQ(user.handle, "Night Owl");
-  EXPECT_EQ(user.location, "Boise, ID");
-  EXPECT_EQ(user.phone, "208-555-0199");
+  EXPECT_EQ(user.handle.view(), "Night Owl");
+  EXPECT_EQ(user.location.view(), "Boise, ID");
+  EXPECT_EQ(user.phone.view(), "208-555-0199");
   EXPECT_EQ(std::string(user.areaCode, 3), "208");
   EXPECT_EQ(user.lastCallTime, 820454400);
-  EXPECT_EQ(user.note, "up late");
+  EXPECT_EQ(user.note.view(), "up late");
   EXPECT_EQ(user.sex, 'F');
   EXPECT_EQ(user.securityLevel, 42);
 }
@@ -173,10 +173,10 @@ TEST(ListerRecordDecoding, LengthBytesZeroAndPastTheRecord) {
   ASSERT_EQ(record.size(), size_t(rgtools::kListerRecordSize));
   ListerUserRecord user;
   rgtools::DecodeListerRecord(reinterpret_cast<const uint8_t*>(record.data()), user);
-  EXPECT_EQ(user.handle, "");
-  EXPECT_EQ(user.phone, "");
+  EXPECT_EQ(user.handle.view(), "");
+  EXPECT_EQ(user.phone.view(), "");
   EXPECT_EQ(std::string(user.areaCode, 3), "902");
-  EXPECT_EQ(user.note.size(), size_t(rgtools::kListerRecordSize - rgtools::kListerNoteAt - 1));
+  EXPECT_EQ(user.note.view().size(), size_t(rgtools::kListerRecordSize - rgtools::kListerNoteAt - 1));
 }
 
 TEST(RecordText, NeverPastTheRecordEnd) {
@@ -187,9 +187,9 @@ TEST(RecordText, NeverPastTheRecordEnd) {
   for (const Case& c : cases) {
     std::vector<uint8_t> record(c.recordSize, 'a');
     record[c.at] = static_cast<uint8_t>(c.lengthByte);
-    std::string text;
+    rgtools::ShortString text;
     rgtools::RecordText(record.data(), c.recordSize, c.at, text);
-    EXPECT_EQ(text.size(), c.expected) << c.recordSize << " " << c.at << " " << c.lengthByte;
+    EXPECT_EQ(text.view().size(), c.expected) << c.recordSize << " " << c.at << " " << c.lengthByte;
   }
 }
 
