@@ -42,7 +42,11 @@ class SdlHost : public ::testing::Test {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     g_got.clear();
     if (SDL_VideoInit("offscreen") != 0) GTEST_SKIP() << "no offscreen video: " << SDL_GetError();
+    SDL_Window* w = SDL_CreateWindow("probe", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+    if (w) SDL_DestroyWindow(w);
+    std::string error = SDL_GetError();
     SDL_VideoQuit();
+    if (!w) GTEST_SKIP() << "no offscreen window: " << error;
   }
   int Run(dos::ProgramMain program) {
     auto host = dos::MakeSdlHost();
