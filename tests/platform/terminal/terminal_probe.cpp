@@ -1,7 +1,9 @@
 // A small program for the terminal host tests: coloured text and box glyphs,
 // then every key it gets, written on the screen ("97" for a character key,
 // "0/72" for an extended one). "g" shows a mode 13h picture until the next
-// key; "q" ends it.
+// key; "s" crashes it (SIGSEGV); "q" ends it.
+#include <signal.h>
+
 #include <string>
 #include <vector>
 
@@ -50,6 +52,7 @@ void Probe(const std::vector<std::string>&) {
   for (;;) {
     uint8_t ch = dos::GetKey();
     if (ch == 'q') break;
+    if (ch == 's') raise(SIGSEGV);
     if (ch == 'g') {
       ShowPicture();
       continue;

@@ -198,6 +198,15 @@ TEST_F(TerminalHostInTmux, SigtermEndsTheProgramAndRestores) {
   EXPECT_TRUE(s.ModesRestored());
 }
 
+TEST_F(TerminalHostInTmux, CrashSignalRestoresTheTerminalAndStillKills) {
+  ProbeSession s("");
+  ASSERT_TRUE(s.WaitForText("PROBE READY")) << s.Capture();
+  s.Send("s");
+  EXPECT_EQ(s.ExitCode(), 128 + SIGSEGV);
+  EXPECT_TRUE(s.ModesRestored());
+  EXPECT_EQ(s.Display("#{cursor_flag}"), "1");
+}
+
 TEST_F(TerminalHostInTmux, Mode13hIsShownWithHalfBlocks) {
   ProbeSession s("COLORTERM=truecolor");
   ASSERT_TRUE(s.WaitForText("PROBE READY")) << s.Capture();
