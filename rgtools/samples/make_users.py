@@ -54,7 +54,7 @@ def lister_record(i, rng):
 
 
 def handle(i):
-    name = FIRST[i % len(FIRST)] + " " + SECOND[(i // len(FIRST)) % len(SECOND)]
+    name = FIRST[i % len(FIRST)] + " " + SECOND[(7 * i + i // len(FIRST)) % len(SECOND)]
     round_ = i // (len(FIRST) * len(SECOND))
     return name if round_ == 0 else "%s %d" % (name, round_)
 
