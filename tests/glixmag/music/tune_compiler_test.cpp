@@ -3,6 +3,7 @@
 
 #include <adplug/hsc.h>
 #include <adplug/silentopl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,8 +28,8 @@ class Compiler : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("hscc_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+           ("hscc_test_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
@@ -206,7 +207,7 @@ TEST(TuneBlock, EachTunePlaysAMinuteOrMoreBeforeItLoops) {
 
 TEST(TuneBlock, AdPlugsOwnPlayerRendersEachModule) {
   if (std::system("command -v adplay >/dev/null 2>&1") != 0) GTEST_SKIP() << "adplay missing";
-  fs::path wav = fs::temp_directory_path() / "tune_block_adplay.wav";
+  fs::path wav = fs::temp_directory_path() / ("tune_block_adplay_" + std::to_string(::getpid()) + ".wav");
   for (const Shipped& s : kShipped) {
     std::string cmd = "timeout 120 adplay -O disk -d " + wav.string() + " -e woody -f 22050 -o " +
                       (fs::path(GLIX_TUNE_DIR) / s.file).string() + " >/dev/null 2>&1";
