@@ -3,10 +3,9 @@
 // The window shows RenderScreen's picture of the machine, kept at 4:3 as on a
 // VGA monitor and centred with black bars. The picture is first enlarged by
 // whole pixels (nearest neighbour) and then brought to the window size with
-// linear filtering, so the text stays sharp at any window size. A frame is
-// drawn at most once per retrace period, and only when what the machine shows
-// changed, the window needs it, or the blink signal (16 retraces on, 16 off)
-// toggles on a screen that has a cursor or blinking characters.
+// linear filtering, so the text stays sharp at any window size. Frames are
+// drawn when frame_pacing.h says one is due: at most once per retrace period,
+// and only when there is something new to show.
 //
 // Time is the wall clock: m.now_us counts the microseconds since Start. A wait
 // sleeps in SDL_WaitEventTimeout, so waiting for a key costs no CPU.
@@ -25,6 +24,7 @@
 #include "platform/core/runtime.h"
 #include "platform/core/vga.h"
 #include "platform/render/render.h"
+#include "platform/sdl/frame_pacing.h"
 #include "platform/sdl/sdl_keys.h"
 #if DOS_HAVE_SDL_AUDIO
 #include "platform/audio/sdl_audio.h"
@@ -34,59 +34,7 @@ namespace dos {
 
 namespace {
 
-constexpr int64_t kBlinkHalfUs = 16 * kRetracePeriodUs;
 constexpr int64_t kLongestSleepUs = 250000;  // a safety net for direct screen writes
-
-// What the window shows now, to tell whether a new frame is needed.
-struct Shown {
-  bool valid = false;
-  int mode = -1;
-  std::array<uint8_t, kCells * 2> cells{};
-  int cursor_x = -1, cursor_y = -1;
-  uint16_t cursor_shape = 0;
-  bool blink_visible = true;
-  std::array<Rgb6, 256> dac{};
-  std::array<uint8_t, 21> attrc{};
-  std::vector<uint8_t> pixels;  // frame or planes, in graphics modes
-  uint64_t text_version = 0, video_version = 0;
-};
-
-void GraphicsBytes(const Machine& m, std::vector<uint8_t>& out) {
-  out.clear();
-  if (m.mode == kMode13h) {
-    out.assign(m.frame.begin(), m.frame.begin() + 64000);
-  } else if (m.mode == kModeTweaked) {
-    out.assign(m.frame.begin(), m.frame.end());
-  } else if (m.mode == kMode12h) {
-    for (const auto& plane : m.planes) out.insert(out.end(), plane.begin(), plane.end());
-  }
-}
-
-bool SameGraphics(const Machine& m, const std::vector<uint8_t>& shown) {
-  if (m.mode == kMode13h) return shown.size() == 64000 && !std::memcmp(shown.data(), m.frame.data(), 64000);
-  if (m.mode == kModeTweaked)
-    return shown.size() == m.frame.size() && !std::memcmp(shown.data(), m.frame.data(), m.frame.size());
-  if (m.mode == kMode12h) {
-    if (shown.size() != 4 * static_cast<size_t>(kPlaneBytes)) return false;
-    for (int p = 0; p < 4; ++p)
-      if (std::memcmp(shown.data() + p * kPlaneBytes, m.planes[p].data(), kPlaneBytes)) return false;
-  }
-  return true;
-}
-
-bool IsText(const Machine& m) {
-  return m.mode != kMode13h && m.mode != kMode12h && m.mode != kModeTweaked;
-}
-
-// Whether the picture depends on the blink signal.
-bool NeedsBlink(const Machine& m) {
-  if (!IsText(m)) return false;
-  if (!(m.cursor_shape & 0x2000) && ((m.cursor_shape >> 8) & 0x1F) <= (m.cursor_shape & 0x1F))
-    return true;
-  for (int i = 0; i < kCells; ++i)
-    if (m.cells[2 * i + 1] & 0x80) return true;
-  return false;
-}
 
 const char* WindowTitle() {
 #ifdef __GLIBC__
@@ -236,47 +184,9 @@ class SdlHost final : public Host {
     return until_us - std::max(at, m.now_us) > present_cost_us_ + 1000;
   }
 
-  static bool BlinkVisible(int64_t now_us) { return (now_us / kBlinkHalfUs) % 2 == 0; }
+  static bool BlinkVisible(int64_t now_us) { return frames::BlinkVisible(now_us); }
 
-  // When the next frame should be drawn: kForever while nothing changed.
-  int64_t FrameDue(const Machine& m) const {
-    int64_t earliest = last_present_us_ + kRetracePeriodUs;
-    if (window_dirty_ || !shown_.valid || shown_.text_version != m.text_version ||
-        shown_.video_version != m.video_version || Changed(m, shown_.blink_visible))
-      return std::max(earliest, m.now_us);
-    if (NeedsBlink(m)) {
-      if (BlinkVisible(m.now_us) != shown_.blink_visible) return std::max(earliest, m.now_us);
-      int64_t toggle = (m.now_us / kBlinkHalfUs + 1) * kBlinkHalfUs;
-      return std::max(earliest, toggle);
-    }
-    return kForever;
-  }
-
-  bool Changed(const Machine& m, bool blink_visible) const {
-    if (m.mode != shown_.mode || blink_visible != shown_.blink_visible) return true;
-    if (std::memcmp(m.dac.data(), shown_.dac.data(), sizeof m.dac)) return true;
-    if (IsText(m)) {
-      return m.cells != shown_.cells || m.cursor_x != shown_.cursor_x ||
-             m.cursor_y != shown_.cursor_y || m.cursor_shape != shown_.cursor_shape;
-    }
-    if (m.mode == kMode12h && m.attrc != shown_.attrc) return true;
-    return !SameGraphics(m, shown_.pixels);
-  }
-
-  void Remember(const Machine& m, bool blink_visible) {
-    shown_.valid = true;
-    shown_.mode = m.mode;
-    shown_.cells = m.cells;
-    shown_.cursor_x = m.cursor_x;
-    shown_.cursor_y = m.cursor_y;
-    shown_.cursor_shape = m.cursor_shape;
-    shown_.blink_visible = blink_visible;
-    shown_.dac = m.dac;
-    shown_.attrc = m.attrc;
-    GraphicsBytes(m, shown_.pixels);
-    shown_.text_version = m.text_version;
-    shown_.video_version = m.video_version;
-  }
+  int64_t FrameDue(const Machine& m) const { return frames::FrameDue(shown_, m, window_dirty_); }
 
   // Draws the machine into the window.
   void Present(const Machine& m, bool blink_visible) {
@@ -311,9 +221,8 @@ class SdlHost final : public Host {
     SDL_RenderCopy(renderer_, source, nullptr, &dst);
     SDL_RenderPresent(renderer_);
 
-    Remember(m, blink_visible);
+    frames::Remember(shown_, m, blink_visible, m.now_us);
     window_dirty_ = false;
-    last_present_us_ = m.now_us;
     auto took = std::chrono::duration_cast<std::chrono::microseconds>(
                     std::chrono::steady_clock::now() - started).count();
     present_cost_us_ = std::min<int64_t>((3 * present_cost_us_ + took) / 4, 10000);
@@ -397,12 +306,11 @@ class SdlHost final : public Host {
   bool sharp_scaling_ = false;
   bool audio_ = false;
   Image image_;
-  Shown shown_;
+  frames::Shown shown_;
   bool window_dirty_ = true;
   bool drop_text_ = false;
   std::chrono::steady_clock::time_point t0_{};
   int64_t base_us_ = 0;
-  int64_t last_present_us_ = INT64_MIN / 2;
   int64_t present_cost_us_ = 1000;  // running mean of the time a frame takes
 };
 
