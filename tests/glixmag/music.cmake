@@ -1,11 +1,13 @@
-# The music kit, the tune compiler and the tune block.
+# The music kit, the tune compiler and the tune block, the song menu, and the
+# SDL sound out that the terminal and window hosts use.
 add_executable(glixmag_music_tests
   ${CMAKE_CURRENT_LIST_DIR}/music/kit_state_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/music/kit_audio_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/music/tune_compiler_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/music/song_menu_test.cpp)
-target_link_libraries(glixmag_music_tests PRIVATE glixmag_core platform_core PkgConfig::ADPLUG
-  GTest::gtest_main)
+  ${CMAKE_CURRENT_LIST_DIR}/music/song_menu_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/music/sdl_audio_test.cpp)
+target_link_libraries(glixmag_music_tests PRIVATE glixmag_core platform_core platform_audio
+  PkgConfig::ADPLUG GTest::gtest_main)
 get_property(_tune_modules GLOBAL PROPERTY GLIX_TUNE_MODULES)
 get_property(_tune_compiler GLOBAL PROPERTY GLIX_TUNE_COMPILER)
 list(GET _tune_modules 0 _first_module)
