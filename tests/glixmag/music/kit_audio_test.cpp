@@ -165,5 +165,48 @@ TEST(KitAudio, DoneEndsTheSoundAndTheAudioStream) {
   EXPECT_EQ(int64_t(host.audio.size() / 2), FrameAtUs(MarkUs[0]));
 }
 
+// One pattern: a short note on row 0 of channel 0, nothing else. At the
+// default speed of 2 ticks a row the pattern repeats every 128 ticks.
+std::vector<uint8_t> ClickModule() {
+  std::vector<uint8_t> m(1587 + 1152, 0);
+  const uint8_t click[12] = {0x01, 0x01, 0x00, 0x3F, 0xF8, 0xF8, 0x0F, 0x0F, 0, 0, 0, 0};
+  std::copy(click, click + 12, m.begin());
+  std::fill(m.begin() + 1536, m.begin() + 1587, 0xFF);
+  m[1536] = 0;         // order: pattern 0, then the end (back to the start)
+  m[1587] = 48;        // row 0, channel 0: C4
+  m[1587 + 18] = 0x7F;  // row 1: note-off
+  return m;
+}
+
+int64_t FirstSound(const std::vector<int16_t>& a, int64_t from) {
+  for (int64_t i = from; i < int64_t(a.size() / 2); ++i)
+    if (std::abs(a[2 * i]) > 64) return i;
+  return -1;
+}
+
+TEST(KitAudio, PlayerTicksAreCountedInFrames) {
+  static std::vector<uint8_t> module = ClickModule();
+  static const TuneImage click = {module.data(), 0, uint32_t(module.size()), uint32_t(module.size())};
+  auto audio = RenderRun([](const std::vector<std::string>&) {
+    Open();
+    Kit.PlayerSelect(click);
+    Kit.PlayerStart();
+    MarkUs[0] = dos::M().now_us;
+    dos::Delay(30000);
+    Kit.PlayerDone();
+  });
+  int64_t start = FrameAtUs(MarkUs[0]);
+  int64_t first = FirstSound(audio, start);
+  ASSERT_GE(first, start);
+  // 128 ticks of 44100 / 18.2 frames, the tick on the first frame at or after
+  // its exact time: the loop's click falls ceil(128 * 44100 / 18.2) frames on,
+  // on each of the next loops too (no drift from rounding a tick's length).
+  for (int loop = 1; loop <= 4; ++loop) {
+    int64_t expect = first + (int64_t{loop} * 128 * 441000 + 181) / 182;
+    int64_t heard = FirstSound(audio, first + FrameAtMs(3000) + (loop - 1) * 310154);
+    EXPECT_NEAR(double(heard), double(expect), 2.0) << "loop " << loop;
+  }
+}
+
 }  // namespace
 }  // namespace glix
