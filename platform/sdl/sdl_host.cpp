@@ -196,7 +196,10 @@ class SdlHost final : public Host {
       if (texture_) SDL_DestroyTexture(texture_);
       texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                    image_.width, image_.height);
-      if (!texture_) return;
+      if (!texture_) {  // nothing can be shown; do not try again before something changes
+        frames::Remember(shown_, m, blink_visible, m.now_us);
+        return;
+      }
       SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
       tex_w_ = image_.width;
       tex_h_ = image_.height;
