@@ -86,7 +86,7 @@ TEST(RgListProcess, UsageAndACompleteList) {
   EXPECT_EQ(usage.code, 0);
   EXPECT_TRUE(Has(usage.out, "  \u25A0 Proper usage of the program is as follows:\n")) << usage.out;
 
-  rgtest::WriteFile("USERS.DAT", rgtest::ListerFile({{"Sysop"}, {"Caller", "Boise", "208", 0, "hi", 'F', 42}}));
+  rgtest::WriteFile("USERS.DAT", rgtest::ListerFile({{"Sysop", "", "", 0, "", 'M', 255}, {"Caller", "Boise", "208", 0, "hi", 'F', 42}}));
   rgtest::WriteFile("h", "head\r\n");
   rgtest::WriteFile("m", "%UN|%SL|%AC|%LC|%SX\r\n");
   rgtest::WriteFile("f", "foot\r\n");
