@@ -241,7 +241,10 @@ void TerminalHost::Wait(Machine& m, int64_t until_us, bool wake_on_input) {
     HandleInput(m, now);
     if (program_ran_ && now >= next_frame_us_) {
       Present(m);
-      next_frame_us_ = now + kRetracePeriodUs;
+      // A terminal that takes long to swallow a frame (a slow link) gets
+      // frames less often, so that the program is not held up by it.
+      int64_t written = Now();
+      next_frame_us_ = now + std::max(kRetracePeriodUs, 2 * (written - now));
     }
     if (wake_on_input && !m.keys.empty()) return;
     if (m.now_us >= until_us) return;
