@@ -6,10 +6,7 @@
 #include "glixmag/shell/article_viewer.h"
 #include "glixmag/shell/effects.h"
 #include "glixmag/shell/shell_state.h"
-#if __has_include("glixmag/shell/song_menu.h")
 #include "glixmag/shell/song_menu.h"
-#define HAVE_SONG_MENU 1
-#endif
 #include "platform/core/console.h"
 #include "platform/core/keys.h"
 
@@ -84,9 +81,7 @@ void MenuLoop() {
         ArticleViewer(MenuEntry);
         LastKey = ' ';
       } else if (MenuEntry == kMusicEntry) {
-#if HAVE_SONG_MENU
         SongMenu(MusicState);
-#endif
         LastKey = ' ';  // the Esc that closed the song menu must not end the program
       } else if (MenuEntry == kEffectsEntry) {
         RunEffect();
