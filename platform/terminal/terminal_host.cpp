@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
@@ -150,11 +151,12 @@ void TerminalHost::ReadInput() {
   for (;;) {
     ssize_t r = ::read(fd_, buf, sizeof buf);
     if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return;  // a terminal that went away ends the program through SIGHUP
+    if (r < 0 && errno == EAGAIN) return;
+    if (r <= 0) throw ProgramExit{tty::ExitCodeFor(SIGHUP)};  // the terminal went away
     decoder_.Feed(std::string_view(buf, static_cast<size_t>(r)));
     last_byte_us_ = Now();
     pollfd pf{fd_, POLLIN, 0};
-    if (poll(&pf, 1, 0) <= 0) return;
+    if (poll(&pf, 1, 0) <= 0 || !(pf.revents & POLLIN)) return;
   }
 }
 
@@ -219,7 +221,8 @@ void TerminalHost::Block(int64_t until_us, bool wake_on_input) {
   last_input_check_us_ = Now();
   if (n <= 0) return;
   if (fds[1].revents) tty::DrainWake();
-  input_ready_ = (fds[0].revents & POLLIN) != 0;
+  // A hang-up shows as readable too: the read then finds the end.
+  input_ready_ = (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
 
 void TerminalHost::Wait(Machine& m, int64_t until_us, bool wake_on_input) {
@@ -231,7 +234,7 @@ void TerminalHost::Wait(Machine& m, int64_t until_us, bool wake_on_input) {
     // Look at the terminal at most once a millisecond while the program polls.
     if (!input_ready_ && now - last_input_check_us_ >= 1000) {
       pollfd pf{fd_, POLLIN, 0};
-      input_ready_ = poll(&pf, 1, 0) > 0 && (pf.revents & POLLIN);
+      input_ready_ = poll(&pf, 1, 0) > 0 && (pf.revents & (POLLIN | POLLHUP | POLLERR));
       last_input_check_us_ = now;
     }
     if (input_ready_) {

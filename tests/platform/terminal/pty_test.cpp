@@ -70,9 +70,17 @@ class FakeTerminal {
     return -1;
   }
   const std::string& seen() const { return seen_; }
+  void HangUp() {
+    close(master_);
+    master_ = -1;
+  }
 
  private:
   bool ReadSome(int timeout_ms) {
+    if (master_ < 0) {
+      usleep(static_cast<useconds_t>(timeout_ms) * 1000);
+      return false;
+    }
     pollfd pf{master_, POLLIN, 0};
     if (poll(&pf, 1, timeout_ms) <= 0) return false;
     char buf[4096];
@@ -145,6 +153,15 @@ TEST(TerminalHostOnPty, NothingIsWrittenWhileTheProgramWaitsUnchanged) {
   EXPECT_EQ(t.seen().size(), settled) << "the host wrote while nothing changed";
   t.Type("q");
   EXPECT_EQ(t.ExitCode(), 0);
+}
+
+TEST(TerminalHostOnPty, HangUpEndsTheProgram) {
+  FakeTerminal t;
+  ASSERT_TRUE(t.started());
+  t.Type("\x1b[?62c");
+  ASSERT_NE(t.ReadUntil("PROBE READY"), std::string::npos);
+  t.HangUp();
+  EXPECT_EQ(t.ExitCode(), 128 + SIGHUP);
 }
 
 }  // namespace
