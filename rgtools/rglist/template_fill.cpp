@@ -8,6 +8,7 @@ static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 int VisibleLength(std::string_view text) {
   int length = static_cast<int>(text.size());
+  if (text.find('|') == std::string_view::npos) return length;
   for (size_t i = 0; i + 2 < text.size(); ++i) {
     if (text[i] == '|' && (text[i + 1] == '0' || text[i + 1] == '1') && IsDigit(text[i + 2])) {
       length -= 3;
