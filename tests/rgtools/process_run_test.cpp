@@ -40,6 +40,14 @@ TEST(TopStatsProcess, UsageHintAsPlainLines) {
   EXPECT_TRUE(Has(run.out, "     Type TOPSTATS.EXE /? for more information.\n")) << run.out;
 }
 
+TEST(TopStatsProcess, Help) {
+  ScratchDir dir;
+  ProcessRun run = Launch(TOPSTATS_EXE, "/?", "");
+  EXPECT_EQ(run.code, 0);
+  EXPECT_TRUE(Has(run.out, "  \u25A0 Help for you:\n\n    Usage of this program:\n")) << run.out;
+  EXPECT_TRUE(Has(run.out, "     Type TOPSTATS.EXE /C to create your configuration file.\n")) << run.out;
+}
+
 TEST(TopStatsProcess, ScriptedConfigurationThenBulletins) {
   ScratchDir dir;
   std::filesystem::create_directory("Data");

@@ -93,6 +93,15 @@ TEST(TopStatsRun, UnknownSwitchIsAConfigFileName) {
   EXPECT_EQ(run.Find("  ■ Gathering"_cp), 0);
 }
 
+TEST(TopStatsRun, UnreadableConfigFile) {
+  ScratchDir dir;
+  std::filesystem::create_directory("stats.cfg");  // there, but not a file that reads
+  RunResult run = RunTopStats({"STATS.CFG"});
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.Row(6), "Unable to open config file STATS.CFG");
+  EXPECT_EQ(run.Attr(1, 6), 0x0C);
+}
+
 // The dialogue with typed answers: a path ending in a backslash, an empty
 // answer passed over, a negative rate.
 TEST(TopStatsRun, ConfigurationDialogue) {
