@@ -74,7 +74,7 @@ class TerminalHost : public Host {
   void HandleSignals();
   void CheckSize();
   void Present(Machine& m);
-  void Block(int64_t until_us, bool wake_on_input);
+  void Block(int64_t until_us);
 
   int fd_;
   int64_t epoch_us_ = 0;
@@ -206,14 +206,14 @@ void TerminalHost::Present(Machine& m) {
   if (!out.empty()) WriteAll(out);
 }
 
-// Sleeps until the time, input (when it matters), a signal, or the next
-// frame or Esc timeout that is due.
-void TerminalHost::Block(int64_t until_us, bool wake_on_input) {
+// Sleeps until the time, input, a signal, or the next frame or Esc timeout
+// that is due. Keys are read during every wait, as the BIOS takes them while
+// a program pauses.
+void TerminalHost::Block(int64_t until_us) {
   int64_t now = Now();
   int64_t wake = until_us;
   if (program_ran_) wake = std::min(wake, next_frame_us_);
   if (decoder_.Partial()) wake = std::min(wake, last_byte_us_ + kEscTimeoutUs);
-  (void)wake_on_input;  // keys are read during every wait, as the BIOS takes them
   int64_t left = wake == kForever ? -1 : std::max<int64_t>(0, wake - now);
   pollfd fds[2] = {{fd_, POLLIN, 0}, {tty::WakeFd(), POLLIN, 0}};
   timespec ts{static_cast<time_t>(left / 1000000), static_cast<long>(left % 1000000) * 1000};
@@ -251,7 +251,7 @@ void TerminalHost::Wait(Machine& m, int64_t until_us, bool wake_on_input) {
     }
     if (wake_on_input && !m.keys.empty()) return;
     if (m.now_us >= until_us) return;
-    Block(until_us, wake_on_input);
+    Block(until_us);
   }
 }
 

@@ -98,7 +98,7 @@ class FakeTerminal {
 
 TEST(TerminalHostOnPty, UsesTheKittyProtocolWhenTheTerminalAnswersAndUndoesIt) {
   FakeTerminal t;
-  ASSERT_TRUE(t.started());
+  if (!t.started()) GTEST_SKIP() << "no pseudo-terminal";
   ASSERT_NE(t.ReadUntil("\x1b[?u\x1b[c"), std::string::npos) << "queries asked";
   t.Type("\x1b[?0u\x1b[?62;22c");  // kitty flags, then device attributes
   size_t on = t.ReadUntil("\x1b[>3u");
@@ -124,7 +124,7 @@ TEST(TerminalHostOnPty, UsesTheKittyProtocolWhenTheTerminalAnswersAndUndoesIt) {
 
 TEST(TerminalHostOnPty, WithoutKittyUsesModifyOtherKeysAndTheEscTimeout) {
   FakeTerminal t;
-  ASSERT_TRUE(t.started());
+  if (!t.started()) GTEST_SKIP() << "no pseudo-terminal";
   ASSERT_NE(t.ReadUntil("\x1b[?u\x1b[c"), std::string::npos);
   t.Type("\x1b[?62;22c");  // device attributes only
   ASSERT_NE(t.ReadUntil("\x1b[>4;1m"), std::string::npos) << "modifyOtherKeys on";
@@ -144,7 +144,7 @@ TEST(TerminalHostOnPty, WithoutKittyUsesModifyOtherKeysAndTheEscTimeout) {
 
 TEST(TerminalHostOnPty, NothingIsWrittenWhileTheProgramWaitsUnchanged) {
   FakeTerminal t;
-  ASSERT_TRUE(t.started());
+  if (!t.started()) GTEST_SKIP() << "no pseudo-terminal";
   t.Type("\x1b[?62c");
   ASSERT_NE(t.ReadUntil("PROBE READY"), std::string::npos);
   t.ReadUntil("\x01never", 0, 300);  // takes in what the first frames wrote
@@ -157,7 +157,7 @@ TEST(TerminalHostOnPty, NothingIsWrittenWhileTheProgramWaitsUnchanged) {
 
 TEST(TerminalHostOnPty, HangUpEndsTheProgram) {
   FakeTerminal t;
-  ASSERT_TRUE(t.started());
+  if (!t.started()) GTEST_SKIP() << "no pseudo-terminal";
   t.Type("\x1b[?62c");
   ASSERT_NE(t.ReadUntil("PROBE READY"), std::string::npos);
   t.HangUp();
