@@ -52,7 +52,7 @@ void TextSample(dos::Machine& m) {
 
 void FrameSample(dos::Machine& m) {
   for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 320; ++x) m.frame[y * 320 + x] = static_cast<uint8_t>(x * 256 / 320 ^ (y & 8 ? 0 : 0));
+    for (int x = 0; x < 320; ++x) m.frame[y * 320 + x] = static_cast<uint8_t>(x * 256 / 320);
   for (int y = 150; y < 200; ++y)
     for (int x = 0; x < 320; ++x) m.frame[y * 320 + x] = static_cast<uint8_t>((x / 20) + 16 * ((y - 150) / 25));
 }
@@ -86,7 +86,6 @@ int main(int argc, char** argv) {
   m.mode = dos::kMode12h;
   std::printf("mode 12h 640x480: %.1f us a frame\n", MicrosPerFrame(m, 500));
 
-  dos::Image img = dos::RenderScreen(m, true);
   auto t0 = std::chrono::steady_clock::now();
   dos::WritePng("/dev/null", dos::RenderScreen(m, true));
   auto t1 = std::chrono::steady_clock::now();
