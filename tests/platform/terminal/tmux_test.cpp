@@ -188,15 +188,31 @@ TEST_F(TerminalHostInTmux, CtrlCEndsWithCode255AndRestores) {
   EXPECT_EQ(s.Display("#{cursor_flag}"), "1");
 }
 
-TEST_F(TerminalHostInTmux, SigtermEndsTheProgramAndRestores) {
+struct EndSignal {
+  const char* name;
+  int signal;
+  int exit_code;
+};
+
+class EndSignals : public TerminalHostInTmux, public testing::WithParamInterface<EndSignal> {};
+
+TEST_P(EndSignals, EndTheProgramAndRestore) {
   ProbeSession s("");
   ASSERT_TRUE(s.WaitForText("PROBE READY")) << s.Capture();
   int pid = s.ProbePid();
   ASSERT_GT(pid, 0);
-  kill(pid, SIGTERM);
-  EXPECT_EQ(s.ExitCode(), 128 + SIGTERM);
+  kill(pid, GetParam().signal);
+  EXPECT_EQ(s.ExitCode(), GetParam().exit_code);
   EXPECT_TRUE(s.ModesRestored());
+  EXPECT_EQ(s.Display("#{cursor_flag}"), "1");
+  EXPECT_EQ(Lines(s.Capture())[0], "PROBE READY") << "the last screen stays visible";
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndSignals,
+                         testing::Values(EndSignal{"SIGINT", SIGINT, 255},
+                                         EndSignal{"SIGTERM", SIGTERM, 128 + SIGTERM},
+                                         EndSignal{"SIGHUP", SIGHUP, 128 + SIGHUP}),
+                         [](const testing::TestParamInfo<EndSignal>& i) { return i.param.name; });
 
 TEST_F(TerminalHostInTmux, CrashSignalRestoresTheTerminalAndStillKills) {
   ProbeSession s("");
