@@ -38,10 +38,10 @@ int RunWithHost(Host& host, const std::vector<std::string>& args, ProgramMain pr
   SetHost(&host);
   g_args = args;
   ResetMachine();
-  host.Start(M());
   int code = 0;
   try {
     try {
+      host.Start(M());
       ConsoleInit();
       program(args);
     } catch (const ProgramExit&) {
