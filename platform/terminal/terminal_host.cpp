@@ -75,6 +75,7 @@ class TerminalHost : public Host {
   void CheckSize();
   void Present(Machine& m);
   void Block(int64_t until_us);
+  void AwaitReplies();
 
   int fd_;
   int64_t epoch_us_ = 0;
@@ -255,10 +256,28 @@ void TerminalHost::Wait(Machine& m, int64_t until_us, bool wake_on_input) {
   }
 }
 
+// A program that ends at once may end before the terminal has answered the
+// start-up queries; the answer would then be typed at the shell's prompt.
+void TerminalHost::AwaitReplies() {
+  int64_t give_up = Now() + 200000;
+  while (!attributes_seen_ && Now() < give_up) {
+    pollfd pf{fd_, POLLIN, 0};
+    if (poll(&pf, 1, 20) <= 0) continue;
+    char buf[512];
+    ssize_t r = ::read(fd_, buf, sizeof buf);
+    if (r <= 0) return;
+    decoder_.Feed(std::string_view(buf, static_cast<size_t>(r)));
+    KeyEvent ev;
+    while (decoder_.Next(ev, false))
+      if (ev.kind == KeyEvent::kDeviceReply) attributes_seen_ = true;
+  }
+}
+
 void TerminalHost::Finish(Machine& m, int exit_code) noexcept {
   (void)exit_code;
   try {
     AudioClose();
+    AwaitReplies();
     std::string out;
     int below = rows_;
     if (!too_small_) {
