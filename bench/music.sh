@@ -34,30 +34,30 @@ fi
 
 release="$build/release"
 work=$(mktemp -d /tmp/musicbench.XXXXXX)
-session="musicbench$$"
-trap 'tmux kill-session -t "$session" 2>/dev/null || true; rm -rf "$work"' EXIT
-cp -r "$release"/. "$work"/
+sock="musicbench-$$"
+trap 'tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+cp "$release"/glixmag "$release"/gmag06-1.dat "$release"/gmag06-2.dat "$work"/
 
 cpu_ticks() {  # utime + stime of a process, in clock ticks
   awk '{ print $14 + $15 }' "/proc/$1/stat"
 }
 
 idle_run() {  # label, audio driver setting
-  local label=$1 driver=$2
-  tmux kill-session -t "$session" 2>/dev/null || true
-  tmux new-session -d -s "$session" -x 80 -y 25 \
-    "cd '$work' && SDL_AUDIODRIVER='$driver' ./glixmag; sleep 2"
-  local pid=""
-  for _ in $(seq 50); do
-    pid=$(pgrep -n -f "^./glixmag$" -P "$(tmux display -p -t "$session" '#{pane_pid}')" || true)
-    [ -n "$pid" ] && break
+  local label=$1 driver=$2 pid="" i
+  tmux -L "$sock" kill-server 2>/dev/null || true
+  rm -f "$work/pid"
+  tmux -L "$sock" -f /dev/null new-session -d -s mag -x 90 -y 30 \
+    "cd '$work' && echo \$\$ > pid && exec env -u DOSHOST TERM=xterm-256color COLORTERM=truecolor SDL_AUDIODRIVER='$driver' ./glixmag"
+  for ((i = 0; i < 150; i++)); do
+    if [ -z "$pid" ] && [ -s "$work/pid" ]; then pid=$(cat "$work/pid"); fi
+    tmux -L "$sock" capture-pane -p -t mag 2>/dev/null | grep -qF "Quit!" && break
     sleep 0.1
   done
-  if [ -z "$pid" ]; then
-    echo "$label: the magazine did not start"
+  if [ -z "$pid" ] || ! tmux -L "$sock" capture-pane -p -t mag | grep -qF "Quit!"; then
+    echo "$label: the main menu did not appear"
     return
   fi
-  sleep 9  # the splash (5 s) and the fades into the main menu
+  sleep 2  # the fade-in
   local hz t0 t1
   hz=$(getconf CLK_TCK)
   t0=$(cpu_ticks "$pid")
@@ -65,7 +65,7 @@ idle_run() {  # label, audio driver setting
   t1=$(cpu_ticks "$pid")
   awk -v d=$((t1 - t0)) -v hz="$hz" -v s="$idle_s" -v l="$label" \
     'BEGIN { printf "%-34s %6.2f s CPU in %d s = %5.2f %% of one core\n", l, d / hz, s, 100 * d / hz / s }'
-  tmux send-keys -t "$session" Escape
+  tmux -L "$sock" send-keys -t mag Escape
   sleep 3
 }
 
