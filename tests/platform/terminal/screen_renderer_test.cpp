@@ -300,6 +300,51 @@ TEST_F(RendererTest, Mode13hShowsHalfBlocksOfTheAverageColours) {
   EXPECT_FALSE(vt.cursor_visible);
 }
 
+TEST_F(RendererTest, BlinkOffGivesBrightBackgrounds) {
+  m->attrc[0x10] = 0x04;  // attribute controller: blink off
+  Put(3, 3, '*', 0x9E);   // yellow on bright blue
+  Flush();
+  ExpectModelShowsView("bright background");
+  EXPECT_FALSE(vt.grid[3 * kColumns + 3].blink);
+  EXPECT_EQ(vt.grid[3 * kColumns + 3].bg, dos::DacColour24(m->dac[dos::TextColourDacIndex(9)]));
+}
+
+// The other graphics modes: a picture whose upper half is colour 4 and lower
+// half colour 1 shows as red over blue cells at the top and bottom.
+struct GraphicsCase {
+  const char* what;
+  int mode;
+  void (*draw)(dos::Machine& m);
+};
+
+class GraphicsModes : public RendererTest, public testing::WithParamInterface<GraphicsCase> {};
+
+TEST_P(GraphicsModes, HalfBlocksShowThePicture) {
+  m->mode = GetParam().mode;
+  m->dac[dos::TextColourDacIndex(1)] = m->dac[1] = {0, 0, 42};
+  m->dac[dos::TextColourDacIndex(4)] = m->dac[4] = {42, 0, 0};
+  GetParam().draw(*m);
+  Flush();
+  ExpectModelShowsView(GetParam().what);
+  EXPECT_EQ(vt.grid[0].glyph, U'\u2580');
+  EXPECT_EQ(vt.grid[0].fg, 0xAA0000u) << GetParam().what;
+  EXPECT_EQ(vt.grid[24 * kColumns + 79].bg, 0x0000AAu) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, GraphicsModes,
+    testing::Values(
+        GraphicsCase{"mode 12h", dos::kMode12h,
+                     [](dos::Machine& m) {
+                       for (int y = 0; y < 480; ++y)
+                         for (int b = 0; b < 80; ++b)
+                           m.planes[y < 240 ? 2 : 0][y * 80 + b] = 0xFF;  // colour 4 / colour 1
+                     }},
+        GraphicsCase{"256 x 256", dos::kModeTweaked, [](dos::Machine& m) {
+                       for (int y = 0; y < 256; ++y)
+                         for (int x = 0; x < 256; ++x) m.frame[y * 256 + x] = y < 128 ? 4 : 1;
+                     }}));
+
 TEST(Colours, Xterm256FallbackPicksTheNearestEntry) {
   struct Case {
     uint32_t rgb;
