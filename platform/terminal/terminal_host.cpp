@@ -193,7 +193,9 @@ void TerminalHost::HandleSignals() {
   if (int sig = tty::EndSignal()) throw ProgramExit{tty::ExitCodeFor(sig)};
   if (tty::TakeContinued()) {
     tty::ReenterRawMode();
-    CheckSize();
+    if (kitty_) WriteAll(kKittyOn);
+    if (modify_other_keys_) WriteAll(kModifyOtherKeysOn);
+    CheckSize();  // clears and repaints
   }
   if (tty::TakeResize()) CheckSize();
 }

@@ -70,6 +70,21 @@ void OnResize(int) {
   Wake();
 }
 
+void Handle(int sig, void (*fn)(int));
+
+// Stopped from outside (SIGTSTP, or a read or write from the background):
+// the terminal is given back while the program is stopped.
+void OnStop(int sig) {
+  RestoreNow(false);
+  signal(sig, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);  // stops here until SIGCONT
+  Handle(sig, OnStop);
+}
+
 void OnContinue(int) {
   g_continued = 1;
   Wake();
@@ -143,6 +158,7 @@ void InstallSignalHandlers(bool terminal) {
   if (!terminal) return;
   Handle(SIGWINCH, OnResize);
   Handle(SIGCONT, OnContinue);
+  for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU}) Handle(sig, OnStop);
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL}) Handle(sig, OnCrash);
 }
 

@@ -103,6 +103,7 @@ class ProbeSession {
     if (!WaitFor([&] { return !ReadFile(dir_ / "code").empty(); })) return -1;
     return std::atoi(ReadFile(dir_ / "code").c_str());
   }
+  std::string Before() { return ReadFile(dir_ / "before"); }
   bool ModesRestored() {
     WaitFor([&] { return !ReadFile(dir_ / "after").empty(); });
     std::string before = ReadFile(dir_ / "before"), after = ReadFile(dir_ / "after");
@@ -213,6 +214,25 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndSignals,
                                          EndSignal{"SIGTERM", SIGTERM, 128 + SIGTERM},
                                          EndSignal{"SIGHUP", SIGHUP, 128 + SIGHUP}),
                          [](const testing::TestParamInfo<EndSignal>& i) { return i.param.name; });
+
+TEST_F(TerminalHostInTmux, StopGivesTheTerminalBackAndContinueTakesItAgain) {
+  ProbeSession s("");
+  ASSERT_TRUE(s.WaitForText("PROBE READY")) << s.Capture();
+  int pid = s.ProbePid();
+  ASSERT_GT(pid, 0);
+  std::string tty = s.Display("#{pane_tty}");
+  std::string raw = Output("stty -F " + tty + " -g");
+  kill(pid, SIGTSTP);
+  EXPECT_TRUE(s.WaitFor([&] { return Output("stty -F " + tty + " -g") == s.Before(); }))
+      << "modes while stopped: " << Output("stty -F " + tty + " -g");
+  kill(pid, SIGCONT);
+  EXPECT_TRUE(s.WaitFor([&] { return Output("stty -F " + tty + " -g") == raw; }));
+  s.Send("a");
+  EXPECT_TRUE(s.WaitFor([&] { return s.Reported() == "97"; })) << s.Reported();
+  s.Send("q");
+  EXPECT_EQ(s.ExitCode(), 0);
+  EXPECT_TRUE(s.ModesRestored());
+}
 
 TEST_F(TerminalHostInTmux, CrashSignalRestoresTheTerminalAndStillKills) {
   ProbeSession s("");
