@@ -29,4 +29,12 @@ void KeyDelivery::Service(Machine& m, int64_t now_us) {
   }
 }
 
+std::deque<KeyPress> KeyDelivery::TakeBack(Machine& m) {
+  std::deque<KeyPress> keys;
+  keys.swap(m.keys);
+  keys.insert(keys.end(), waiting_.begin(), waiting_.end());
+  waiting_.clear();
+  return keys;
+}
+
 }  // namespace dos

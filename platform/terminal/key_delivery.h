@@ -31,6 +31,10 @@ class KeyDelivery {
 
   bool Waiting() const { return !waiting_.empty(); }
 
+  // Takes back the keys not yet read by the program, from the BIOS queue and
+  // from those waiting, in the order they were typed.
+  std::deque<KeyPress> TakeBack(Machine& m);
+
  private:
   std::deque<KeyPress> waiting_;
   int64_t release_due_us_ = -1;

@@ -235,6 +235,16 @@ void LineHost::Wait(Machine& m, int64_t until_us, bool wake_on_input) {
 
 bool LineHost::ReadLineThrough(std::string& cp437_line) {
   ShowPrompt();
+  // Keys that a poll took from standard input before the program asked for
+  // a line belong to that line.
+  std::string typed;
+  for (const KeyPress& k : delivery_.TakeBack(M())) {
+    if (k.ch == 13) {
+      cp437_line = typed;
+      return true;
+    }
+    if (k.ch != 0) typed.push_back(static_cast<char>(k.ch));
+  }
   for (;;) {
     CheckEndSignal();
     size_t nl = in_.find('\n', in_pos_);
@@ -243,10 +253,14 @@ bool LineHost::ReadLineThrough(std::string& cp437_line) {
       std::string line = in_.substr(in_pos_, end - in_pos_);
       in_pos_ = nl == std::string::npos ? in_.size() : nl + 1;
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      cp437_line = IsUtf8(line) ? Utf8ToCp437(line) : line;
+      cp437_line = typed + (IsUtf8(line) ? Utf8ToCp437(line) : line);
       return true;
     }
-    if (eof_) return false;
+    if (eof_) {
+      if (typed.empty()) return false;
+      cp437_line = typed;
+      return true;
+    }
     FillInput(kForever);
   }
 }

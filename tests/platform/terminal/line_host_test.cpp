@@ -107,6 +107,13 @@ TEST_F(LineHostRun, EndOfInputWhileWaitingForAKeyEndsTheProgram) {
   EXPECT_NE(Read("err").find("Standard input ended"), std::string::npos) << Read("err");
 }
 
+TEST_F(LineHostRun, ALineAfterAPollKeepsItsFirstCharacters) {
+  EXPECT_EQ(Run("rhello\nrw\xc3\xa9rd\nq"), 0);
+  std::string out = Read("out");
+  EXPECT_NE(out.find("line:hello "), std::string::npos) << out;
+  EXPECT_NE(out.find("line:wérd "), std::string::npos) << out;
+}
+
 TEST_F(LineHostRun, CtrlCOnStandardInputIsCtrlBreak) {
   EXPECT_EQ(Run("a\x03q"), 255);
 }

@@ -1,7 +1,8 @@
 // A small program for the terminal host tests: coloured text and box glyphs,
 // then every key it gets, written on the screen ("97" for a character key,
 // "0/72" for an extended one). "g" shows a mode 13h picture until the next
-// key; "s" crashes it (SIGSEGV); "q" ends it.
+// key; "r" reads the clock and then a line; "s" crashes it (SIGSEGV); "q"
+// ends it.
 #include <signal.h>
 
 #include <string>
@@ -53,6 +54,11 @@ void Probe(const std::vector<std::string>&) {
     uint8_t ch = dos::GetKey();
     if (ch == 'q') break;
     if (ch == 's') raise(SIGSEGV);
+    if (ch == 'r') {
+      dos::NowMs();
+      dos::WriteText("line:" + dos::ReadLine() + " ");
+      continue;
+    }
     if (ch == 'g') {
       ShowPicture();
       continue;
