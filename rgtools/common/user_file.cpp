@@ -1,14 +1,22 @@
 #include "rgtools/common/user_file.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
+#include "platform/core/dosfile.h"
 #include "platform/core/runtime.h"
+#include "rgtools/common/short_copy.h"
 
 namespace rgtools {
 
-// Bytes read from the disk at a time, rounded down to whole records.
-constexpr size_t kReadChunk = 64 * 1024;
+// Bytes of the file mapped at a time.
+constexpr int64_t kWindowBytes = 8 << 20;
 
 int32_t RecordInt32(const uint8_t* record, int at) {
   const uint8_t* p = record + at;
@@ -30,7 +38,7 @@ void RecordText(const uint8_t* record, int recordSize, int at, ShortString& text
   int room = recordSize - at - 1;
   if (length > room) length = room;
   text.length = static_cast<uint8_t>(length);
-  std::memcpy(text.text, record + at + 1, static_cast<size_t>(length));
+  CopyShort(text.text, record + at + 1, static_cast<size_t>(length));
 }
 
 void DecodeStatsRecord(const uint8_t* record, StatsUserRecord& user) {
@@ -57,48 +65,55 @@ std::string UserFileName(std::string_view directory) {
   return name;
 }
 
+UserFile::~UserFile() { closeUserFile(*this); }
+
+static void Unmap(UserFile& users) {
+  if (users.window) ::munmap(const_cast<uint8_t*>(users.window), users.windowLength);
+  users.window = nullptr;
+  users.windowStart = 0;
+  users.windowLength = 0;
+}
+
 bool openUserFile(UserFile& users, std::string_view directory, int recordSize) {
   closeUserFile(users);
-  if (users.file.OpenRead(UserFileName(directory)) != 0) return false;
+  int fd = ::open(dos::HostPath(UserFileName(directory)).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  users.descriptor = fd;
   users.recordSize = recordSize;
-  users.size = users.file.Size();
+  users.size = S_ISREG(st.st_mode) ? st.st_size : 0;
   users.position = 0;
-  size_t records = std::max<size_t>(1, kReadChunk / static_cast<size_t>(recordSize));
-  users.buffer.resize(records * static_cast<size_t>(recordSize));
-  users.bufferStart = users.bufferEnd = 0;
   return true;
 }
 
-void restartUserFile(UserFile& users) {
-  users.file.Seek(0);
-  users.position = 0;
-  users.bufferStart = users.bufferEnd = 0;
-}
+void restartUserFile(UserFile& users) { users.position = 0; }
 
 bool atEnd(const UserFile& users) { return users.position >= users.size; }
 
-static void FillBuffer(UserFile& users) {
-  size_t left = users.bufferEnd - users.bufferStart;
-  if (left > 0 && users.bufferStart > 0)
-    std::memmove(users.buffer.data(), users.buffer.data() + users.bufferStart, left);
-  users.bufferStart = 0;
-  users.bufferEnd = left;
-  if (!users.file.IsOpen()) return;
-  while (users.bufferEnd < users.buffer.size()) {
-    size_t got = users.file.Read(users.buffer.data() + users.bufferEnd,
-                                 users.buffer.size() - users.bufferEnd);
-    if (got == 0) break;
-    users.bufferEnd += got;
-  }
+// Maps the part of the file from the page that holds `position` on.
+static void MoveWindow(UserFile& users) {
+  Unmap(users);
+  static const int64_t page = ::sysconf(_SC_PAGESIZE);
+  int64_t start = users.position / page * page;
+  size_t length = static_cast<size_t>(std::min<int64_t>(kWindowBytes, users.size - start));
+  void* p = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, users.descriptor, start);
+  if (p == MAP_FAILED) dos::RunError(errno, "readRecord");
+  users.window = static_cast<const uint8_t*>(p);
+  users.windowStart = start;
+  users.windowLength = length;
 }
 
 const uint8_t* readRawRecord(UserFile& users) {
-  size_t size = static_cast<size_t>(users.recordSize);
-  if (users.bufferEnd - users.bufferStart < size) FillBuffer(users);
-  if (users.recordSize <= 0 || users.bufferEnd - users.bufferStart < size)
+  if (users.descriptor < 0 || users.recordSize <= 0 || users.position + users.recordSize > users.size)
     dos::RunError(dos::kErrReadPastEnd, "readRecord");
-  const uint8_t* record = users.buffer.data() + users.bufferStart;
-  users.bufferStart += size;
+  if (!users.window || users.position < users.windowStart ||
+      users.position + users.recordSize > users.windowStart + static_cast<int64_t>(users.windowLength))
+    MoveWindow(users);
+  const uint8_t* record = users.window + (users.position - users.windowStart);
   users.position += users.recordSize;
   return record;
 }
@@ -112,8 +127,9 @@ void readRecord(UserFile& users, ListerUserRecord& user) {
 }
 
 void closeUserFile(UserFile& users) {
-  users.file.Close();
-  users.bufferStart = users.bufferEnd = 0;
+  Unmap(users);
+  if (users.descriptor >= 0) ::close(users.descriptor);
+  users.descriptor = -1;
   users.position = users.size = 0;
 }
 

@@ -12,12 +12,12 @@ static const int kDayOfYear[2][13] = {
     {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366},
 };
 
-static void AppendTwoDigits(std::string& out, int value) {
-  out += static_cast<char>('0' + value / 10 % 10);
-  out += static_cast<char>('0' + value % 10);
+static void PutTwoDigits(char* out, int value) {
+  out[0] = static_cast<char>('0' + value / 10 % 10);
+  out[1] = static_cast<char>('0' + value % 10);
 }
 
-std::string formatCallDate(int32_t seconds) {
+void FormatCallDate(int32_t seconds, char* out) {
   int days = seconds / kSecondsPerDay + kDaysFrom1968To1970;  // days since 1968-01-01
   int cycle = days >= 0 ? days / kDaysPerCycle : -((-days + kDaysPerCycle - 1) / kDaysPerCycle);
   int day = days - cycle * kDaysPerCycle;  // 0 .. 1460
@@ -32,14 +32,17 @@ std::string formatCallDate(int32_t seconds) {
   const int* table = kDayOfYear[leap ? 1 : 0];
   int month = 1;
   while (day >= table[month]) ++month;
-  std::string out;
-  out.reserve(8);
-  AppendTwoDigits(out, month);
-  out += '/';
-  AppendTwoDigits(out, day - table[month - 1] + 1);
-  out += '/';
-  AppendTwoDigits(out, year % 100);
-  return out;
+  PutTwoDigits(out, month);
+  out[2] = '/';
+  PutTwoDigits(out + 3, day - table[month - 1] + 1);
+  out[5] = '/';
+  PutTwoDigits(out + 6, year % 100);
+}
+
+std::string formatCallDate(int32_t seconds) {
+  char text[kCallDateLength];
+  FormatCallDate(seconds, text);
+  return std::string(text, kCallDateLength);
 }
 
 }  // namespace rglist

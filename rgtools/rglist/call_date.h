@@ -10,4 +10,8 @@ namespace rglist {
 // quotient truncated toward zero; times before 1970 run the calendar back.
 std::string formatCallDate(int32_t seconds);
 
+constexpr int kCallDateLength = 8;
+// The same eight characters into out.
+void FormatCallDate(int32_t seconds, char* out);
+
 }  // namespace rglist

@@ -1,6 +1,8 @@
 #include "rgtools/rglist/rglist_main.h"
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/core/console.h"
 #include "platform/core/cp437.h"
@@ -28,10 +30,11 @@ struct ListerFiles {
   rgtools::UserFile users;
   dos::TextReader header, middle, footer;
   dos::TextWriter output;
-  std::string pending;
+  std::vector<char> pending = std::vector<char>(kOutputChunk + kMaxFilledLine + 16);
+  size_t pendingUsed = 0;
   int pageLines = 0;
 
-  ~ListerFiles() { output.Write(pending); }
+  ~ListerFiles() { output.Write({pending.data(), pendingUsed}); }
 };
 
 static void WriteBanner() {
@@ -86,24 +89,29 @@ static bool OpenInputs(ListerFiles& f, const std::vector<std::string>& args) {
 }
 
 static void FlushOutput(ListerFiles& f) {
-  f.output.Write(f.pending);
-  f.pending.clear();
+  f.output.Write({f.pending.data(), f.pendingUsed});
+  f.pendingUsed = 0;
 }
 
-// Counts the line just added to `pending`; the page marker follows when the
-// counter reaches `page`, and the counter starts again at `restart`.
+static void PutPending(ListerFiles& f, std::string_view text) {
+  std::memcpy(f.pending.data() + f.pendingUsed, text.data(), text.size());
+  f.pendingUsed += text.size();
+}
+
+// Ends the line just put in `pending` and counts it; the page marker follows
+// when the counter reaches `page`, and the counter starts again at `restart`.
 static void EndLine(ListerFiles& f, int page, int restart) {
-  f.pending += "\r\n";
+  PutPending(f, "\r\n");
   if (++f.pageLines == page) {
-    f.pending += kPageMarker;
-    f.pending += "\r\n";
+    PutPending(f, kPageMarker);
+    PutPending(f, "\r\n");
     f.pageLines = restart;
   }
-  if (f.pending.size() >= kOutputChunk) FlushOutput(f);
+  if (f.pendingUsed >= kOutputChunk) FlushOutput(f);
 }
 
 static void PutLine(ListerFiles& f, std::string_view line, int page, int restart) {
-  f.pending += line;
+  PutPending(f, line);
   EndLine(f, page, restart);
 }
 
@@ -132,7 +140,8 @@ static void ListUsers(ListerFiles& f, const std::vector<std::string>& args) {
   rgtools::WriteStatusLine(" Placing User info into output file...");
   while (!rgtools::atEnd(f.users)) {
     rgtools::readRecord(f.users, user);
-    FillTemplate(compiled, user, f.pending);
+    char* end = FillTemplate(compiled, user, f.pending.data() + f.pendingUsed);
+    f.pendingUsed = static_cast<size_t>(end - f.pending.data());
     EndLine(f, kPage, 1);
   }
   rgtools::closeUserFile(f.users);

@@ -1,5 +1,8 @@
 #include "rgtools/rglist/template_fill.h"
 
+#include <cstring>
+
+#include "rgtools/common/short_copy.h"
 #include "rgtools/rglist/call_date.h"
 
 namespace rglist {
@@ -8,7 +11,9 @@ static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 int VisibleLength(std::string_view text) {
   int length = static_cast<int>(text.size());
-  if (text.find('|') == std::string_view::npos) return length;
+  bool pipe = false;
+  for (char c : text) pipe |= c == '|';
+  if (!pipe) return length;
   for (size_t i = 0; i + 2 < text.size(); ++i) {
     if (text[i] == '|' && (text[i + 1] == '0' || text[i + 1] == '1') && IsDigit(text[i + 2])) {
       length -= 3;
@@ -18,16 +23,26 @@ int VisibleLength(std::string_view text) {
   return length;
 }
 
-static void AppendFilled(std::string& line, std::string_view text, int width) {
-  line += text;
-  int visible = VisibleLength(text);
-  if (visible < width) line.append(static_cast<size_t>(width - visible), kFillChar);
+static char* PutText(char* out, std::string_view text) {
+  rgtools::CopyShort(out, text.data(), text.size());
+  return out + text.size();
 }
 
-static void AppendLevel(std::string& line, uint8_t level) {
-  line += std::to_string(level);
-  if (level < 10) line.append(2, kFillChar);
-  else if (level < 100) line += kFillChar;
+static char* PutFilled(char* out, std::string_view text, int width) {
+  out = PutText(out, text);
+  int visible = VisibleLength(text);
+  if (visible >= width) return out;
+  for (int i = visible; i < width; ++i) *out++ = kFillChar;
+  return out;
+}
+
+static char* PutLevel(char* out, uint8_t level) {
+  if (level >= 100) *out++ = static_cast<char>('0' + level / 100);
+  if (level >= 10) *out++ = static_cast<char>('0' + level / 10 % 10);
+  *out++ = static_cast<char>('0' + level % 10);
+  if (level < 10) *out++ = kFillChar;
+  if (level < 100) *out++ = kFillChar;
+  return out;
 }
 
 static FieldCode CodeOf(char a, char b) {
@@ -43,17 +58,18 @@ static FieldCode CodeOf(char a, char b) {
   }
 }
 
-static void AppendField(std::string& line, FieldCode field, const rgtools::ListerUserRecord& user) {
+static char* PutField(char* out, FieldCode field, const rgtools::ListerUserRecord& user) {
   switch (field) {
-    case kHandleField: AppendFilled(line, user.handle.view(), kHandleWidth); break;
-    case kNoteField: AppendFilled(line, user.note.view(), kNoteWidth); break;
-    case kLocationField: AppendFilled(line, user.location.view(), kLocationWidth); break;
-    case kLevelField: AppendLevel(line, user.securityLevel); break;
-    case kAreaCodeField: line.append(user.areaCode, 3); break;
-    case kCallDateField: line += formatCallDate(user.lastCallTime); break;
-    case kSexField: line += user.sex; break;
-    case kNoField: break;
+    case kHandleField: return PutFilled(out, user.handle.view(), kHandleWidth);
+    case kNoteField: return PutFilled(out, user.note.view(), kNoteWidth);
+    case kLocationField: return PutFilled(out, user.location.view(), kLocationWidth);
+    case kLevelField: return PutLevel(out, user.securityLevel);
+    case kAreaCodeField: return PutText(out, {user.areaCode, 3});
+    case kCallDateField: FormatCallDate(user.lastCallTime, out); return out + kCallDateLength;
+    case kSexField: *out = user.sex; return out + 1;
+    case kNoField: return out;
   }
+  return out;
 }
 
 void CompileTemplate(std::string_view middle, MiddleTemplate& compiled) {
@@ -76,12 +92,20 @@ void CompileTemplate(std::string_view middle, MiddleTemplate& compiled) {
   if (!piece.text.empty()) compiled.pieces.push_back(piece);
 }
 
+char* FillTemplate(const MiddleTemplate& compiled, const rgtools::ListerUserRecord& user, char* out) {
+  for (const TemplatePiece& piece : compiled.pieces) {
+    out = PutText(out, piece.text);
+    out = PutField(out, piece.field, user);
+  }
+  return out;
+}
+
 void FillTemplate(const MiddleTemplate& compiled, const rgtools::ListerUserRecord& user,
                   std::string& line) {
-  for (const TemplatePiece& piece : compiled.pieces) {
-    line += piece.text;
-    AppendField(line, piece.field, user);
-  }
+  size_t start = line.size();
+  line.resize(start + kMaxFilledLine);
+  char* end = FillTemplate(compiled, user, line.data() + start);
+  line.resize(static_cast<size_t>(end - line.data()));
 }
 
 void FillTemplate(std::string_view middle, const rgtools::ListerUserRecord& user,

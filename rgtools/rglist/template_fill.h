@@ -35,6 +35,13 @@ struct MiddleTemplate {
 
 void CompileTemplate(std::string_view middle, MiddleTemplate& compiled);
 
+// The longest line a template of 255 characters can fill to: 85 codes, each
+// a text of 255 characters and its fill.
+constexpr size_t kMaxFilledLine = 85 * (255 + kHandleWidth);
+
+// Writes the filled template at out (room for kMaxFilledLine characters);
+// gives the end of what was written.
+char* FillTemplate(const MiddleTemplate& compiled, const rgtools::ListerUserRecord& user, char* out);
 // Appends the filled template to line (which is not cleared first).
 void FillTemplate(const MiddleTemplate& compiled, const rgtools::ListerUserRecord& user,
                   std::string& line);

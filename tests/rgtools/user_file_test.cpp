@@ -76,10 +76,12 @@ TEST(UserFileReader, ReadingAnEmptyFileIsRunTimeError100) {
   EXPECT_EQ(code, 100);
 }
 
-TEST(UserFileReader, ManyRecordsAcrossReadChunks) {
+// More than the few megabytes the reader maps at a time, with records
+// crossing the ends of its windows.
+TEST(UserFileReader, ManyRecordsAcrossReadWindows) {
   ScratchDir dir;
   std::vector<rgtest::StatsUser> many;
-  for (int i = 0; i < 700; ++i) many.push_back({std::string("U").append(std::to_string(i)), i, -i, uint16_t(i)});
+  for (int i = 0; i < 12000; ++i) many.push_back({std::string("U").append(std::to_string(i)), i, -i, uint16_t(i)});
   rgtest::WriteFile("USERS.DAT", rgtest::StatsFile(many));
   rgtools::UserFile users;
   ASSERT_TRUE(rgtools::openUserFile(users, ".", rgtools::kStatsRecordSize));
@@ -91,7 +93,7 @@ TEST(UserFileReader, ManyRecordsAcrossReadChunks) {
     ASSERT_EQ(user.downloadKb, -n);
     ++n;
   }
-  EXPECT_EQ(n, 700);
+  EXPECT_EQ(n, 12000);
   // Starting again gives record 0.
   rgtools::restartUserFile(users);
   rgtools::readRecord(users, user);
