@@ -1,6 +1,8 @@
 // Whole runs of rglist on the headless host, in a scratch directory.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "platform/core/cp437.h"
 #include "platform/core/headless_host.h"
 #include "platform/core/runtime.h"
@@ -149,6 +151,12 @@ TEST(RgListRun, ShortLastRecordIsError100) {
   WriteInputs(3, "", "%UN\r\n", "f\r\n");
   rgtest::WriteFile("USERS.DAT", rgtest::ListerFile(NumberedUsers(3)) + "short");
   EXPECT_EQ(RunRgList(kArgs).code, 100);
+}
+
+TEST(RgListRun, OutputThatCannotBeCreatedIsTheSystemsErrorNumber) {
+  ScratchDir dir;
+  WriteInputs(3, "h\r\n", "%UN\r\n", "f\r\n");
+  EXPECT_EQ(RunRgList({".", "no\\such\\list.ans", "head.ans", "mid.ans", "foot.ans"}).code, ENOENT);
 }
 
 TEST(RgListRun, OneRecordListsNobody) {

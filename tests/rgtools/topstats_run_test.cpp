@@ -1,6 +1,7 @@
 // Whole runs of topstats on the headless host, in a scratch directory.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "platform/core/cp437.h"
@@ -216,6 +217,15 @@ TEST(TopStatsRun, ShortLastRecordIsError100BeforeAnyBulletin) {
   EXPECT_GT(run.Find("Runtime error 100 at "), 0);
   EXPECT_FALSE(rgtest::Exists("Bull5.asc"));
   EXPECT_FALSE(rgtest::Exists("Bull5.ans"));
+}
+
+TEST(TopStatsRun, BulletinThatCannotBeCreatedIsTheSystemsErrorNumber) {
+  ScratchDir dir;
+  rgtest::WriteFile("users.dat", rgtest::StatsFile(SampleUsers()));
+  WriteConfig(".\r\nno\\such\\folder\\Bull5\r\n1\r\n1\r\n1\r\n");
+  RunResult run = RunTopStats({"stats.cfg"});
+  EXPECT_EQ(run.code, ENOENT);
+  EXPECT_GT(run.Find("Runtime error 2 at "), 0);
 }
 
 TEST(TopStatsRun, MalformedNumberInTheFileIsError106) {
