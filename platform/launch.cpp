@@ -5,9 +5,9 @@
 //   DOSHOST=sdl                 an SDL2 window with sound
 //   DOSHOST=headless            virtual clock and scripted keys:
 //     DOSHOST_SCRIPT   the key script (see platform/core/headless_host.h)
-//     DOSHOST_DUMP     path prefix: PREFIX.txt (glyphs and attributes) and, when
-//                      pictures can be made, PREFIX.png, for the final screen and
-//                      for each snapshot (PREFIX-NAME.txt, PREFIX-NAME.png)
+//     DOSHOST_DUMP     path prefix: PREFIX.txt (glyphs and attributes) and
+//                      PREFIX.png for the final screen, and the same for
+//                      each snapshot (PREFIX-NAME.txt, PREFIX-NAME.png)
 //     DOSHOST_WAV      a WAV file of the sound rendered on the virtual clock
 #include <cstdio>
 #include <cstdlib>
@@ -16,17 +16,9 @@
 
 #include "platform/core/headless_host.h"
 #include "platform/core/runtime.h"
-#include "platform/plain_host.h"
-
-#if HAVE_PLATFORM_RENDER
 #include "platform/render/render.h"
-#endif
-#if HAVE_PLATFORM_TERMINAL
-#include "platform/terminal/terminal_host.h"
-#endif
-#if HAVE_PLATFORM_SDL
 #include "platform/sdl/sdl_host.h"
-#endif
+#include "platform/terminal/terminal_host.h"
 
 namespace dos {
 
@@ -43,9 +35,7 @@ void WriteDump(const std::string& prefix, const Machine& m) {
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
   }
-#if HAVE_PLATFORM_RENDER
   WritePng(prefix + ".png", RenderScreen(m, true));
-#endif
 }
 
 void Put16(FILE* f, uint16_t v) { std::fputc(v & 255, f), std::fputc(v >> 8, f); }
@@ -81,21 +71,7 @@ int RunProgram(int argc, char** argv, ProgramMain program) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string which = Env("DOSHOST");
   if (which == "headless") return RunHeadless(args, program);
-  std::unique_ptr<Host> host;
-  if (which == "sdl") {
-#if HAVE_PLATFORM_SDL
-    host = MakeSdlHost();
-#else
-    std::fputs("This build has no SDL window host.\n", stderr);
-    return 1;
-#endif
-  } else {
-#if HAVE_PLATFORM_TERMINAL
-    host = MakeTerminalHost();
-#else
-    host = MakePlainHost();
-#endif
-  }
+  std::unique_ptr<Host> host = which == "sdl" ? MakeSdlHost() : MakeTerminalHost();
   return RunWithHost(*host, args, program);
 }
 
