@@ -36,6 +36,20 @@ std::string MatchEntry(const std::string& dir, const std::string& part) {
   return found;
 }
 
+// Opens an existing file for reading: 0, or the error number (a directory is
+// not a file to read).
+int OpenForReading(std::string_view dos_name, FILE*& f) {
+  f = std::fopen(HostPath(dos_name).c_str(), "rb");
+  if (!f) return errno ? errno : 2;
+  struct stat st;
+  if (::fstat(::fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::fclose(f);
+    f = nullptr;
+    return 2;
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::string HostPath(std::string_view dos_name) {
@@ -57,9 +71,7 @@ std::string HostPath(std::string_view dos_name) {
       if (out.empty()) out = matched;
       else if (out == "/") out += matched;
       else out += "/" + matched;
-    } else if (j < name.size() && !out.empty() && out.back() != '/') {
-      // doubled separators collapse, as DOS treats them
-    }
+    }  // an empty part: doubled separators count as one
     i = j + 1;
   }
   if (name.size() > 1 && name.back() == '/' && !out.empty() && out.back() != '/') out += '/';
@@ -76,14 +88,7 @@ TextReader::~TextReader() { Close(); }
 
 int TextReader::Open(std::string_view dos_name) {
   Close();
-  f_ = std::fopen(HostPath(dos_name).c_str(), "rb");
-  if (!f_) return errno ? errno : 2;
-  struct stat st;
-  if (::fstat(::fileno(f_), &st) == 0 && S_ISDIR(st.st_mode)) {
-    Close();
-    return 2;
-  }
-  return 0;
+  return OpenForReading(dos_name, f_);
 }
 
 void TextReader::Close() {
@@ -167,14 +172,7 @@ BinaryFile::~BinaryFile() { Close(); }
 
 int BinaryFile::OpenRead(std::string_view dos_name) {
   Close();
-  f_ = std::fopen(HostPath(dos_name).c_str(), "rb");
-  if (!f_) return errno ? errno : 2;
-  struct stat st;
-  if (::fstat(::fileno(f_), &st) == 0 && S_ISDIR(st.st_mode)) {
-    Close();
-    return 2;
-  }
-  return 0;
+  return OpenForReading(dos_name, f_);
 }
 
 int BinaryFile::Create(std::string_view dos_name) {
