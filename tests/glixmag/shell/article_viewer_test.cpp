@@ -59,7 +59,9 @@ TEST(ArticleViewer, OpensEveryArticleAtItsFirstPage) {
     EXPECT_EQ(m.cells[2 * (23 * 80)], ' ');  // the status row's first cell is a blank on blue
     EXPECT_EQ(AttrAt(m, 1, 24), 0x10);
     ExpectWindow(m, a, 18);
-    if (a != 2) EXPECT_EQ(AttrAt(m, 1, 6), 0x0F) << a;  // only article 2 is coloured
+    if (a != 2) {
+      EXPECT_EQ(AttrAt(m, 1, 6), 0x0F) << a;  // only article 2 is coloured
+    }
   }
 }
 

@@ -32,7 +32,9 @@ TEST(Articles, CountsWidthsAndColourCodes) {
         EXPECT_NE(static_cast<unsigned char>(line[i]), 0) << "article " << a << " line " << n;
         shown += line[i];
       }
-      if (a == 2) EXPECT_TRUE(starts_with_code) << "line " << n;
+      if (a == 2) {
+        EXPECT_TRUE(starts_with_code) << "line " << n;
+      }
       bool ok = (shown.size() == 81 && shown[80] == ' ') || shown.size() == 80;
       EXPECT_TRUE(ok) << "article " << a << " line " << n << " shows " << shown.size();
       EXPECT_LE(line.size(), 255u);

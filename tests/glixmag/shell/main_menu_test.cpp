@@ -114,7 +114,9 @@ TEST(MainMenu, MissingDataFileGivesItsNoticeAndExitCodeZero) {
     };
     for (int i = 0; i < 9; ++i) {
       EXPECT_EQ(dos::RowBytes(m, i + 1), lines[i] + std::string(80 - lines[i].size(), ' ')) << i;
-      if (!lines[i].empty()) EXPECT_EQ(AttrAt(m, 1, i + 1), 0x0C) << i;
+      if (!lines[i].empty()) {
+        EXPECT_EQ(AttrAt(m, 1, i + 1), 0x0C) << i;
+      }
     }
     EXPECT_EQ(m.attr, 0x07);
     EXPECT_EQ(m.mode, dos::kModeText);
