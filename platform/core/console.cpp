@@ -129,12 +129,23 @@ void WriteLine(std::string_view cp437) {
 std::string ReadLine() {
   Host& host = H();
   if (host.LineMode()) {
-    std::string line;
-    if (!host.ReadLineThrough(line)) {
+    std::string given;
+    if (!host.ReadLineThrough(given)) {
       std::fputs("\nStandard input ended where a line of input was expected.\n", stderr);
       EndProgram(kErrReadPastEnd);
     }
-    if (line.size() > kMaxReadLine) line.resize(kMaxReadLine);
+    // The line's bytes count as keys typed at the prompt.
+    std::string line;
+    for (char c : given) {
+      auto ch = static_cast<uint8_t>(c);
+      if (ch == 8) {
+        if (!line.empty()) line.pop_back();
+      } else if (ch == 27) {
+        line.clear();
+      } else if (ch >= 32 && line.size() < kMaxReadLine) {
+        line.push_back(c);
+      }
+    }
     // Keep the emulated screen as a terminal user would have seen it.
     Machine& m = M();
     for (char c : line) PutChar(m, static_cast<uint8_t>(c));

@@ -114,6 +114,21 @@ TEST_F(LineHostRun, ALineAfterAPollKeepsItsFirstCharacters) {
   EXPECT_NE(out.find("line:wérd "), std::string::npos) << out;
 }
 
+// A line from standard input obeys the rules of typed line entry: control
+// codes store nothing, Backspace takes back the last character, Esc all of
+// them, and at most 126 characters are kept.
+TEST_F(LineHostRun, ALineFromStandardInputFollowsTheLineEntryRules) {
+  std::string input = "rab\tc\bd\x01\n"       // Tab and ^A store nothing; BS removes c
+                      "rjunk\x1bok\n"        // Esc clears what came before
+                      "r" + std::string(130, 'x') + "\nq";
+  EXPECT_EQ(Run(input), 0);
+  std::string out = Read("out");
+  EXPECT_NE(out.find("line:abd "), std::string::npos) << out;
+  EXPECT_NE(out.find("line:ok "), std::string::npos) << out;
+  EXPECT_NE(out.find("line:" + std::string(126, 'x') + " "), std::string::npos) << out;
+  EXPECT_EQ(out.find(std::string(127, 'x')), std::string::npos) << out;
+}
+
 TEST_F(LineHostRun, CtrlCOnStandardInputIsCtrlBreak) {
   EXPECT_EQ(Run("a\x03q"), 255);
 }
