@@ -86,6 +86,16 @@ void SetVideoMode(int mode) {
     m.cursor_x = m.cursor_y = 0;
     m.cursor_shape = 0x0607;
   }
+  // The mode's attribute controller registers (mode control, overscan, colour
+  // plane enable, panning, colour select) and miscellaneous output, as the BIOS
+  // tables give them: text mode blinks with attribute bit 7.
+  const bool text = mode != kMode13h && mode != kMode12h;
+  m.attrc[0x10] = text ? 0x0C : mode == kMode13h ? 0x41 : 0x01;
+  m.attrc[0x11] = 0x00;
+  m.attrc[0x12] = 0x0F;
+  m.attrc[0x13] = text ? 0x08 : 0x00;
+  m.attrc[0x14] = 0x00;
+  m.misc = text ? 0x67 : mode == kMode13h ? 0x63 : 0xE3;
   m.crtc[0x11] = 0x8E;  // registers 0-7 write-protected after a mode set
   Changed(m);
 }

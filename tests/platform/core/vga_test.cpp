@@ -105,6 +105,40 @@ TEST(Vga, RegisterWritesByPort) {
   });
 }
 
+// A mode set programs the adapter for the mode as the BIOS does, so what an
+// effect left in the attribute controller (blink off, panning) and the
+// miscellaneous output register does not outlast the return to text mode.
+TEST(Vga, ModeSetsLoadTheModesAttributeAndMiscRegisters) {
+  struct ModeRegs {
+    int mode;
+    uint8_t mode_control, plane_enable, panning, misc;
+  };
+  const ModeRegs cases[] = {
+      {kModeText, 0x0C, 0x0F, 0x08, 0x67},  // bit 3: attribute bit 7 blinks
+      {kMode13h, 0x41, 0x0F, 0x00, 0x63},
+      {kMode12h, 0x01, 0x0F, 0x00, 0xE3},
+  };
+  for (const ModeRegs& c : cases) {
+    HeadlessHost host;
+    RunOn(host, [&] {
+      SetVideoMode(kMode13h);
+      WriteVgaRegister(0x3C0, 0x10, 0x44);
+      WriteVgaRegister(0x3C0, 0x11, 0x05);
+      WriteVgaRegister(0x3C0, 0x12, 0x03);
+      WriteVgaRegister(0x3C0, 0x13, 0x04);
+      WriteVgaRegister(0x3C0, 0x14, 0x02);
+      WriteVgaRegister(0x3C2, 0, 0xA3);
+      SetVideoMode(c.mode);
+      EXPECT_EQ(M().attrc[0x10], c.mode_control) << c.mode;
+      EXPECT_EQ(M().attrc[0x11], 0) << c.mode;
+      EXPECT_EQ(M().attrc[0x12], c.plane_enable) << c.mode;
+      EXPECT_EQ(M().attrc[0x13], c.panning) << c.mode;
+      EXPECT_EQ(M().attrc[0x14], 0) << c.mode;
+      EXPECT_EQ(M().misc, c.misc) << c.mode;
+    });
+  }
+}
+
 TEST(Vga, RomFontHasTheStandardShapes) {
   const uint8_t* a = RomFont8x8() + 0x41 * 8;
   const uint8_t expected[8] = {0x30, 0x78, 0xCC, 0xCC, 0xFC, 0xCC, 0xCC, 0x00};
