@@ -241,6 +241,37 @@ TEST(RgListRun, HeaderHoldingCtrlZ) {
   EXPECT_EQ(Shape(rgtest::ReadFile("list.ans")), Repeat('h', 10) + Repeat('u', 14) + "P");
 }
 
+// A list of more than a megabyte reaches the file whole, both at a normal end
+// and when a short last record ends the run with error 100 before the footer.
+TEST(RgListRun, LongListReachesTheFileWhole) {
+  const int listed = 12000;
+  std::string expected;
+  for (int i = 1; i <= listed; ++i) {
+    std::string handle = "u" + std::to_string(i);
+    expected += handle + std::string(37 - handle.size() + 36 + 31, '\xFA') + "\r\n";
+    if (i == 24 || (i > 24 && (i - 24) % 23 == 0)) expected += "%PA\r\n";
+  }
+  ASSERT_GT(expected.size(), size_t{1} << 20);
+  struct Case {
+    const char* what;
+    std::string tail;
+    int code;
+    std::string output;
+  } cases[] = {
+      {"whole records", "", 0, expected + "foot\r\n"},
+      {"a short last record", "short", 100, expected},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    WriteInputs(0, "", "%UN%NT%LO\r\n", "foot\r\n");
+    rgtest::WriteFile("USERS.DAT", rgtest::ListerFile(NumberedUsers(listed + 1)) + c.tail);
+    EXPECT_EQ(RunRgList(kArgs).code, c.code) << c.what;
+    std::string output = rgtest::ReadFile("list.ans");
+    EXPECT_EQ(output.size(), c.output.size()) << c.what;
+    EXPECT_TRUE(output == c.output) << c.what;
+  }
+}
+
 // The sample templates that ship, filled with the widest fields, stay within
 // 80 columns.
 TEST(RgListSamples, MiddleTemplateFitsEightyColumns) {
