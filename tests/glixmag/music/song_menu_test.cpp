@@ -9,6 +9,7 @@
 #include "glixmag/shell/music_kit.h"
 #include "glixmag/shell/shell_state.h"
 #include "glixmag/shell/song_menu.h"
+#include "platform/core/console.h"
 #include "tests/glixmag/music/audio_measure.h"
 #include "tests/glixmag/shell/magazine_run.h"
 
@@ -145,6 +146,59 @@ TEST(SongMenu, ATuneStartsFromItsBeginningEvenWhenItIsPlaying) {
   EXPECT_NE(first, other);
   EXPECT_GT(musictest::Rms(other, 0, other.size() / 2), 0.01);
   EXPECT_EQ(MusicState, 1);
+}
+
+// The opening `ms` of a tune started on a kit of its own.
+std::vector<int16_t> TuneOpening(const TuneImage& tune, int ms) {
+  static const TuneImage* which;
+  static int length;
+  which = &tune;
+  length = ms;
+  dos::HeadlessHost host;
+  dos::RunWithHost(host, {}, [](const std::vector<std::string>&) {
+    static MusicKit kit;
+    kit.PlayerInit();
+    kit.PlayerSelect(*which);
+    kit.PlayerStart();
+    dos::Delay(length);
+    kit.PlayerDone();
+  });
+  host.audio.resize(2 * musictest::FrameAtMs(ms));
+  return host.audio;
+}
+
+TEST(SongMenu, EachTuneEntryPlaysItsOwnTune) {
+  struct Case { int entry; const TuneImage* tune; };
+  const Case cases[] = {{1, &TuneIllusions}, {2, &TuneRevenge}, {3, &TuneEmptyNest}};
+  for (const Case& c : cases) {
+    MagazineRun run(OpenSongMenu() + GoTo(c.entry) + At(12000) + "Enter " + At(15000) + "Esc " +
+                    Settle() + "Esc");
+    run.host.render_audio = true;
+    EXPECT_EQ(run.Run(), 0);
+    std::vector<int16_t> heard = Stretch(run.host.audio, 12000, 2000);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_TRUE(heard == TuneOpening(*c.tune, 2000)) << "entry " << c.entry;
+  }
+}
+
+TEST(SongMenu, StartUpPlaysTheTuneOfMusicState) {
+  // MusicState is drawn at random; run until each of the three has come up.
+  const TuneImage* const tune_of_state[3] = {&TuneRevenge, &TuneIllusions, &TuneEmptyNest};
+  std::vector<int16_t> opening[3];
+  for (int s = 0; s < 3; ++s) opening[s] = TuneOpening(*tune_of_state[s], 2000);
+  bool seen[3] = {};
+  for (int run_no = 0; run_no < 40 && !(seen[0] && seen[1] && seen[2]); ++run_no) {
+    MagazineRun run(At(kMenuReadyMs) + "Esc");
+    run.host.render_audio = true;
+    EXPECT_EQ(run.Run(), 0);
+    ASSERT_GE(MusicState, 0);
+    ASSERT_LE(MusicState, 2);
+    seen[MusicState] = true;
+    std::vector<int16_t> heard = Stretch(run.host.audio, 0, 2000);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_TRUE(heard == opening[MusicState]) << "MusicState " << MusicState;
+  }
+  EXPECT_TRUE(seen[0] && seen[1] && seen[2]);
 }
 
 TEST(SongMenu, StopTheMusicFadesItAndBlinksTheScreen) {
