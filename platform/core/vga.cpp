@@ -53,6 +53,14 @@ void Changed(Machine& m) {
   ++m.text_version;
 }
 
+// The 256 x 256 mode is mode 13h reprogrammed to 64 character clocks a line
+// (CRTC 01h = 3Fh) and 256 double-scanned rows (vertical display end 12h =
+// FFh); with either register at another value the frame is mode 13h's again.
+void RecogniseTweakedMode(Machine& m) {
+  if (m.mode != kMode13h && m.mode != kModeTweaked) return;
+  m.mode = m.crtc[0x01] == 0x3F && m.crtc[0x12] == 0xFF ? kModeTweaked : kMode13h;
+}
+
 void WaitUntil(int64_t t) {
   Machine& m = M();
   while (m.now_us < t) H().Wait(m, t, false);
@@ -178,6 +186,7 @@ void OutPort(uint16_t port, uint8_t value) {
         return;
       }
       m.crtc[m.crtc_index] = value;
+      RecogniseTweakedMode(m);
       Changed(m);
       return;
     default: return;
