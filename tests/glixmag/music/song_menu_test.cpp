@@ -227,6 +227,30 @@ TEST(SongMenu, StopTheMusicFadesItAndBlinksTheScreen) {
   EXPECT_GT(musictest::Rms(audio, FrameAtMs(28000), FrameAtMs(31000)), 0.01);
 }
 
+TEST(SongMenu, QuittingFadesTheMusicWhileTheClosingLineShows) {
+  struct Case { const char* how; std::string script; bool playing; };
+  const Case cases[] = {
+      {"playing", At(12000) + "Esc", true},
+      {"stopped first", OpenSongMenu() + GoTo(4) + "Enter " + Settle() + "Esc " + At(12000) + "Esc",
+       false},
+  };
+  for (const Case& c : cases) {
+    MagazineRun run(c.script);
+    run.host.render_audio = true;
+    EXPECT_EQ(run.Run(), 0) << c.how;
+    const auto& audio = run.host.audio;
+    using musictest::FrameAtMs;
+    // The kit renders until PlayerDone: two screen fades and the 2000 ms hold.
+    int64_t end = int64_t(audio.size() / 2);
+    EXPECT_GE(end, FrameAtMs(12000 + 2000 + 2 * 900)) << c.how;
+    if (c.playing) {
+      EXPECT_GT(musictest::Rms(audio, FrameAtMs(12000), FrameAtMs(12300)), 0.01) << c.how;
+    }
+    int64_t silent_from = c.playing ? FrameAtMs(12000 + MusicKit::kFadeMs) : FrameAtMs(12000);
+    EXPECT_TRUE(musictest::AllZero(audio, silent_from, end)) << c.how;
+  }
+}
+
 TEST(SongMenu, TheKitIsReleasedOnEveryWayOut) {
   struct Case { const char* how; std::string script; int exit_code; };
   const Case cases[] = {
