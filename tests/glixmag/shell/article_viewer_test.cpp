@@ -181,6 +181,25 @@ TEST(ArticleViewer, ExtractWritesTheArticleWithoutCodes) {
   }
 }
 
+TEST(ArticleViewer, ExtractPromptEchoesTheNameAndGivesTheStatusRowBack) {
+  MagazineRun run(Open(3) + "Down snap:before 'x' \"ab\" snap:typing Enter +100 snap:done 'k' snap:after Esc Esc");
+  EXPECT_EQ(run.Run(), 0);
+  const dos::Machine& typing = run.Snap("typing");
+  EXPECT_EQ(dos::RowBytes(typing, 24), " Filename: ab" + std::string(67, ' '));
+  for (int col = 1; col <= 80; ++col) {
+    EXPECT_EQ(AttrAt(typing, col, 24), col == 12 || col == 13 ? 0x17 : 0x1F) << "column " << col;
+  }
+  EXPECT_EQ(typing.cursor_shape, dos::kCursorNormal);
+  EXPECT_EQ(typing.cursor_x, 13);
+  EXPECT_EQ(typing.cursor_y, 23);
+  EXPECT_EQ(run.Snap("done").cursor_shape, dos::kCursorHidden);
+  for (int col = 1; col <= 80; ++col) EXPECT_EQ(AttrAt(run.Snap("done"), col, 24), 0x17) << "column " << col;
+  // Back in the status row as it was; the window is untouched.
+  EXPECT_EQ(run.Snap("after").cells, run.Snap("before").cells);
+  EXPECT_EQ(run.Snap("after").cursor_shape, dos::kCursorHidden);
+  EXPECT_EQ(ReadFile(run.dir.path() / "ab"), Extracted(3));
+}
+
 TEST(ArticleViewer, ExtractNamesAreUsedAsTypedRelativeToTheCurrentDirectory) {
   MagazineRun run(Open(7) + "'x' \"Sub\\\\Out.TXT\" Enter +100 Space Esc Esc");
   fs::create_directory("SUB");
