@@ -57,12 +57,17 @@ TEST(Fades, FadeInAfterBlackOutRestoresTheSavedPaletteExactly) {
   RunBody(host, [] {
     for (int i = 0; i < 256; ++i) dos::SetDacEntry(i, i & 63, (i * 7) & 63, 63 - (i & 63));
     std::vector<dos::Rgb6> before(dos::M().dac.begin(), dos::M().dac.end());
-    SavePalette();
     int64_t t0 = dos::M().now_us;
+    SavePalette();
+    EXPECT_EQ(dos::M().now_us, t0);  // no retrace wait
     BlackOutPalette();
-    EXPECT_LE(dos::M().now_us - t0, dos::kRetracePeriodUs);  // one retrace, not 64
+    EXPECT_GT(dos::M().now_us - t0, 0);  // one retrace, not 64
+    EXPECT_LE(dos::M().now_us - t0, dos::kRetracePeriodUs);
     for (int i = 0; i < 256; ++i) ASSERT_EQ(dos::GetDacEntry(i).r + dos::GetDacEntry(i).b, 0);
+    t0 = dos::M().now_us;
     FadeIn();
+    EXPECT_GT(dos::M().now_us - t0, 63 * dos::kRetracePeriodUs);
+    EXPECT_LE(dos::M().now_us - t0, 64 * dos::kRetracePeriodUs);
     for (int i = 0; i < 256; ++i) {
       dos::Rgb6 e = dos::GetDacEntry(i);
       ASSERT_EQ(e.r, before[i].r) << i;
