@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "platform/core/headless_host.h"
@@ -53,7 +54,13 @@ void WriteWav(const std::string& path, const std::vector<int16_t>& audio, int ra
 }
 
 int RunHeadless(const std::vector<std::string>& args, ProgramMain program) {
-  HeadlessHost host(Env("DOSHOST_SCRIPT"));
+  HeadlessHost host;
+  try {
+    host.AddScript(Env("DOSHOST_SCRIPT"));
+  } catch (const std::invalid_argument& e) {
+    std::fprintf(stderr, "DOSHOST_SCRIPT cannot be read: %s\n", e.what());
+    return 1;
+  }
   int code = RunWithHost(host, args, program);
   std::string prefix = Env("DOSHOST_DUMP");
   if (!prefix.empty()) {
