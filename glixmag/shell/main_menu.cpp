@@ -1,8 +1,5 @@
 #include "glixmag/shell/main_menu.h"
 
-#include "glixmag/content/screens.h"
-#include "glixmag/graphics/crunched_screen.h"
-#include "glixmag/graphics/fades.h"
 #include "glixmag/shell/article_viewer.h"
 #include "glixmag/shell/effects.h"
 #include "glixmag/shell/shell_state.h"
@@ -52,15 +49,6 @@ void Unhighlight(int entry) {
   dos::SetBackground(0);
   dos::SetForeground(7);
   dos::WriteText(MenuLabel(entry));
-}
-
-void ShowMainMenu(int entry) {
-  FadeOutSequence();
-  dos::ClearScreen();
-  DrawCrunchedScreen(MainMenuScreen.bytes, MainMenuScreen.length);
-  Highlight(entry);
-  dos::SetCursorShape(dos::kCursorHidden);
-  FadeIn();
 }
 
 void MenuLoop() {

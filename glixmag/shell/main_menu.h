@@ -14,10 +14,6 @@ inline int MenuRow(int entry) { return entry + 7; }
 void Highlight(int entry);    // white on red
 void Unhighlight(int entry);  // light grey on black
 
-// Draws the main menu on a blacked-out screen with `entry` highlighted, then
-// fades it in (the cursor hidden).
-void ShowMainMenu(int entry);
-
 // Runs the menu loop until Esc or "Quit!".
 void MenuLoop();
 
