@@ -196,9 +196,11 @@ size_t BinaryFile::Read(void* buf, size_t n) { return f_ ? std::fread(buf, 1, n,
 
 bool BinaryFile::Write(const void* buf, size_t n) { return f_ && std::fwrite(buf, 1, n, f_) == n; }
 
-void BinaryFile::Close() {
-  if (f_) std::fclose(f_);
+int BinaryFile::Close() {
+  int error = 0;
+  if (f_ && std::fclose(f_) != 0) error = errno ? errno : 101;
   f_ = nullptr;
+  return error;
 }
 
 }  // namespace dos

@@ -79,7 +79,7 @@ class BinaryFile {
   bool Seek(int64_t pos);
   size_t Read(void* buf, size_t n);  // bytes read
   bool Write(const void* buf, size_t n);
-  void Close();
+  int Close();  // 0, or the error number of a write that failed
 
  private:
   FILE* f_ = nullptr;

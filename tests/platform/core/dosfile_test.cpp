@@ -100,5 +100,24 @@ TEST_F(DosFile, BinaryFiles) {
   EXPECT_EQ(f.OpenRead("none.bin"), ENOENT);
 }
 
+// Written bytes wait in a buffer; a disk that is full shows only when the
+// file is closed, and the close says so with the system's error number.
+TEST_F(DosFile, AWriteThatFailsIsReportedAtClose) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const std::string block(100, 'x');
+  TextWriter text;
+  ASSERT_EQ(text.Create("/dev/full"), 0);
+  text.WriteLine(block);
+  EXPECT_EQ(text.Close(), ENOSPC);
+  BinaryFile binary;
+  ASSERT_EQ(binary.Create("/dev/full"), 0);
+  binary.Write(block.data(), block.size());
+  EXPECT_EQ(binary.Close(), ENOSPC);
+  ASSERT_EQ(binary.Create("b.bin"), 0);
+  EXPECT_TRUE(binary.Write(block.data(), block.size()));
+  EXPECT_EQ(binary.Close(), 0);
+  EXPECT_EQ(Get("b.bin"), block);
+}
+
 }  // namespace
 }  // namespace dos
