@@ -159,7 +159,7 @@ void InstallSignalHandlers(bool terminal) {
   Handle(SIGWINCH, OnResize);
   Handle(SIGCONT, OnContinue);
   for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU}) Handle(sig, OnStop);
-  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL}) Handle(sig, OnCrash);
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL, SIGQUIT}) Handle(sig, OnCrash);
 }
 
 int WakeFd() { return g_wake[0]; }

@@ -5,8 +5,8 @@
 // terminal had before are put back on every way out: the host's normal end,
 // exit(), SIGINT, SIGTERM and SIGHUP (which end the program through the
 // host's next wait, so that its guards run; a second one ends it at once),
-// and the crash signals SIGSEGV, SIGBUS, SIGFPE and SIGABRT, after which the
-// signal is raised again. A stop from outside (SIGTSTP) gives the terminal
+// the crash signals SIGSEGV, SIGBUS, SIGFPE, SIGABRT and SIGILL, and SIGQUIT,
+// after which the signal is raised again. A stop from outside (SIGTSTP) gives the terminal
 // back for the time the program is stopped; raw mode returns with SIGCONT. The escape codes that undo what the host turned on
 // (keyboard protocols, cursor shape, colours) are kept ready as bytes, so the
 // signal handlers restore with write() and tcsetattr() alone.

@@ -243,6 +243,19 @@ TEST_F(TerminalHostInTmux, CrashSignalRestoresTheTerminalAndStillKills) {
   EXPECT_EQ(s.Display("#{cursor_flag}"), "1");
 }
 
+// SIGQUIT from outside ends the program with its core dump, as it should,
+// but the terminal is given back first.
+TEST_F(TerminalHostInTmux, QuitSignalRestoresTheTerminalAndStillKills) {
+  ProbeSession s("");
+  ASSERT_TRUE(s.WaitForText("PROBE READY")) << s.Capture();
+  int pid = s.ProbePid();
+  ASSERT_GT(pid, 0);
+  kill(pid, SIGQUIT);
+  EXPECT_EQ(s.ExitCode(), 128 + SIGQUIT);
+  EXPECT_TRUE(s.ModesRestored());
+  EXPECT_EQ(s.Display("#{cursor_flag}"), "1");
+}
+
 TEST_F(TerminalHostInTmux, Mode13hIsShownWithHalfBlocks) {
   ProbeSession s("COLORTERM=truecolor");
   ASSERT_TRUE(s.WaitForText("PROBE READY")) << s.Capture();
