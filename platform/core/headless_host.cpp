@@ -33,6 +33,16 @@ constexpr NamedKey kNamedKeys[] = {
 
 KeyPress CharKey(uint8_t ch) { return {ch, key::ScanForChar(ch)}; }
 
+// The make code of the physical key, as port 60h shows it: the scan code,
+// except for the keys whose BIOS code after the 0 is one of its own.
+uint8_t MakeCode(KeyPress k) {
+  if (k.ch != 0) return k.scan;
+  if (k.scan == key::kCtrlLeft) return key::kLeft;
+  if (k.scan == key::kCtrlRight) return key::kRight;
+  if (k.scan >= 120 && k.scan <= 129) return static_cast<uint8_t>(k.scan - 118);  // Alt-1..Alt-0
+  return k.scan;
+}
+
 }  // namespace
 
 HeadlessHost::HeadlessHost(std::string_view script) { AddScript(script); }
@@ -91,7 +101,7 @@ void HeadlessHost::Fire(Machine& m, const Event& e) {
   switch (e.kind) {
     case Event::kKey:
       m.keys.push_back(e.key);
-      m.port60 = e.key.scan;
+      m.port60 = MakeCode(e.key);
       release_at_us_ = m.now_us + kKeyReleaseUs;
       break;
     case Event::kSnap: {
