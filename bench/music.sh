@@ -18,7 +18,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$here/build}
+build=$(cd "${1:-$here/build}" && pwd)
 idle_s=30
 
 cmake --build "$build" --target glixmag_music_bench glixmag release -j "$(nproc)" >/dev/null

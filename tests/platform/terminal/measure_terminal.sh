@@ -10,7 +10,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/../../.." && pwd)
-build=${1:-$here/build}
+build=$(cd "${1:-$here/build}" && pwd)
 idle_s=10
 
 command -v tmux >/dev/null || { echo "tmux missing: nothing measured"; exit 0; }
