@@ -31,18 +31,10 @@ std::string Utf8ToCp437(std::string_view utf8, char missing) {
   std::string out;
   size_t i = 0;
   while (i < utf8.size()) {
-    auto b = static_cast<unsigned char>(utf8[i]);
-    char32_t u;
-    size_t len;
-    if (b < 0x80) { u = b; len = 1; }
-    else if ((b & 0xE0) == 0xC0) { u = b & 0x1F; len = 2; }
-    else if ((b & 0xF0) == 0xE0) { u = b & 0x0F; len = 3; }
-    else if ((b & 0xF8) == 0xF0) { u = b & 0x07; len = 4; }
-    else { out += missing; ++i; continue; }
-    if (i + len > utf8.size()) { out += missing; break; }
-    for (size_t k = 1; k < len; ++k) u = (u << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    size_t len = 1;
+    int32_t u = DecodeUtf8(utf8.substr(i), len);
     i += len;
-    int c = u < 0x20 ? static_cast<int>(u) : UnicodeToCp437(u);
+    int c = u < 0 ? -1 : u < 0x20 ? u : UnicodeToCp437(static_cast<char32_t>(u));
     out += c < 0 ? missing : static_cast<char>(c);
   }
   return out;

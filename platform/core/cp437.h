@@ -62,6 +62,22 @@ constexpr int UnicodeToCp437(char32_t u) {
   return -1;
 }
 
+// Decodes the UTF-8 character at text[0]: its code point, with `len` set to the
+// bytes it takes; -1 (len 1) for a byte that starts no character or a
+// character cut off by the end of the text.
+constexpr int32_t DecodeUtf8(std::string_view text, size_t& len) {
+  auto b = static_cast<unsigned char>(text[0]);
+  int32_t u;
+  if (b < 0x80) { len = 1; return b; }
+  if ((b & 0xE0) == 0xC0) { u = b & 0x1F; len = 2; }
+  else if ((b & 0xF0) == 0xE0) { u = b & 0x0F; len = 3; }
+  else if ((b & 0xF8) == 0xF0) { u = b & 0x07; len = 4; }
+  else { len = 1; return -1; }
+  if (len > text.size()) { len = 1; return -1; }
+  for (size_t k = 1; k < len; ++k) u = (u << 6) | (static_cast<unsigned char>(text[k]) & 0x3F);
+  return u;
+}
+
 std::string Cp437ToUtf8(std::string_view cp437);
 // UTF-8 to code page 437; characters without a byte become `missing`.
 std::string Utf8ToCp437(std::string_view utf8, char missing = '?');
@@ -87,18 +103,13 @@ struct Cp437Bytes {
 template <size_t N>
 consteval Cp437Bytes<N> ToCp437(const char (&s)[N]) {
   Cp437Bytes<N> out;
+  const std::string_view text(s, N - 1);
   size_t i = 0;
-  while (i + 1 < N) {
-    auto b = static_cast<unsigned char>(s[i]);
-    char32_t u;
-    int len;
-    if (b < 0x80) { u = b; len = 1; }
-    else if ((b & 0xE0) == 0xC0) { u = b & 0x1F; len = 2; }
-    else if ((b & 0xF0) == 0xE0) { u = b & 0x0F; len = 3; }
-    else { u = b & 0x07; len = 4; }
-    for (int k = 1; k < len; ++k) u = (u << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  while (i < text.size()) {
+    size_t len = 1;
+    int32_t u = DecodeUtf8(text.substr(i), len);
     i += len;
-    int c = UnicodeToCp437(u);
+    int c = u < 0 ? -1 : UnicodeToCp437(static_cast<char32_t>(u));
     if (c < 0) throw "character not in code page 437";
     out.bytes[out.size++] = static_cast<char>(c);
   }
