@@ -10,9 +10,35 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "platform/core/headless_host.h"
 #include "rgtools/common/user_records.h"
 
 namespace rgtest {
+
+std::string ProgramRun::Row(int row) const {
+  std::string bytes = dos::RowBytes(*screen, row);
+  while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
+  return bytes;
+}
+
+int ProgramRun::Attr(int column, int row) const {
+  return screen->cells[2 * ((row - 1) * 80 + column - 1) + 1];
+}
+
+int ProgramRun::Find(std::string_view text) const {
+  for (int row = 1; row <= 25; ++row)
+    if (Row(row).rfind(text, 0) == 0) return row;
+  return 0;
+}
+
+ProgramRun RunHeadless(dos::ProgramMain program, const std::vector<std::string>& args,
+                       std::string_view script) {
+  dos::HeadlessHost host(script);
+  ProgramRun run;
+  run.code = dos::RunWithHost(host, args, program);
+  run.screen = std::move(host.final_machine);
+  return run;
+}
 
 namespace fs = std::filesystem;
 

@@ -3,11 +3,29 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/core/machine.h"
+#include "platform/core/runtime.h"
+
 namespace rgtest {
+
+// What a whole run of a program on the headless host leaves: its exit code
+// and the screen.
+struct ProgramRun {
+  int code = -1;
+  std::unique_ptr<dos::Machine> screen;
+
+  std::string Row(int row) const;  // row 1..25, trailing blanks cut
+  int Attr(int column, int row) const;
+  int Find(std::string_view text) const;  // row of the first line starting with text, or 0
+};
+
+ProgramRun RunHeadless(dos::ProgramMain program, const std::vector<std::string>& args,
+                       std::string_view script = {});
 
 // Makes a fresh directory, changes into it, and goes back and removes it on
 // destruction.

@@ -16,24 +16,9 @@ using dos::operator""_cp;
 using rgtest::ListerUser;
 using rgtest::ScratchDir;
 
-struct ListRun {
-  int code = -1;
-  std::unique_ptr<dos::Machine> screen;
-  std::string Row(int row) const {
-    std::string bytes = dos::RowBytes(*screen, row);
-    while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
-    return bytes;
-  }
-  int Attr(int column, int row) const { return screen->cells[2 * ((row - 1) * 80 + column - 1) + 1]; }
-};
+using ListRun = rgtest::ProgramRun;
 
-ListRun RunRgList(const std::vector<std::string>& args) {
-  dos::HeadlessHost host;
-  ListRun run;
-  run.code = dos::RunWithHost(host, args, rglist::RgListMain);
-  run.screen = std::move(host.final_machine);
-  return run;
-}
+ListRun RunRgList(const std::vector<std::string>& args) { return rgtest::RunHeadless(rglist::RgListMain, args); }
 
 const std::vector<std::string> kArgs = {".", "list.ans", "head.ans", "mid.ans", "foot.ans"};
 

@@ -16,30 +16,10 @@ using dos::operator""_cp;
 using rgtest::ScratchDir;
 using rgtest::StatsUser;
 
-struct RunResult {
-  int code = -1;
-  std::unique_ptr<dos::Machine> screen;
-
-  std::string Row(int row) const {
-    std::string bytes = dos::RowBytes(*screen, row);
-    while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
-    return bytes;
-  }
-  int Attr(int column, int row) const { return screen->cells[2 * ((row - 1) * 80 + column - 1) + 1]; }
-  // Row of the first line starting with the text, or 0.
-  int Find(std::string_view text) const {
-    for (int row = 1; row <= 25; ++row)
-      if (Row(row).rfind(text, 0) == 0) return row;
-    return 0;
-  }
-};
+using RunResult = rgtest::ProgramRun;
 
 RunResult RunTopStats(const std::vector<std::string>& args, std::string_view script = {}) {
-  dos::HeadlessHost host(script);
-  RunResult run;
-  run.code = dos::RunWithHost(host, args, topstats::TopStatsMain);
-  run.screen = std::move(host.final_machine);
-  return run;
+  return rgtest::RunHeadless(topstats::TopStatsMain, args, script);
 }
 
 void ExpectStatusLine(const RunResult& run, int row, std::string_view message) {
