@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <vector>
 
 #include "glixmag/graphics/fades.h"
@@ -8,6 +7,7 @@
 #include "platform/core/machine.h"
 #include "platform/core/runtime.h"
 #include "platform/core/vga.h"
+#include "tests/platform/core/run_on.h"
 
 namespace glix {
 namespace {
@@ -22,16 +22,11 @@ class RecordingHost : public dos::HeadlessHost {
   std::vector<int> reds;
 };
 
-std::function<void()> g_body;
-
-int RunBody(dos::HeadlessHost& host, std::function<void()> body) {
-  g_body = std::move(body);
-  return dos::RunWithHost(host, {}, [](const std::vector<std::string>&) { g_body(); });
-}
+using dos::testing::RunOn;
 
 TEST(Fades, FadeOutDarkensAllButEntryZeroIn64Retraces) {
   RecordingHost host;
-  RunBody(host, [] {
+  RunOn(host, [] {
     for (int i = 0; i < 256; ++i) dos::SetDacEntry(i, 63, 63, 63);
     int64_t t0 = dos::M().now_us;
     FadeOut();
@@ -54,7 +49,7 @@ TEST(Fades, FadeOutDarkensAllButEntryZeroIn64Retraces) {
 
 TEST(Fades, FadeInAfterBlackOutRestoresTheSavedPaletteExactly) {
   dos::HeadlessHost host;
-  RunBody(host, [] {
+  RunOn(host, [] {
     for (int i = 0; i < 256; ++i) dos::SetDacEntry(i, i & 63, (i * 7) & 63, 63 - (i & 63));
     std::vector<dos::Rgb6> before(dos::M().dac.begin(), dos::M().dac.end());
     int64_t t0 = dos::M().now_us;
@@ -79,7 +74,7 @@ TEST(Fades, FadeInAfterBlackOutRestoresTheSavedPaletteExactly) {
 
 TEST(Fades, FadeInOnlyRaises) {
   dos::HeadlessHost host;
-  RunBody(host, [] {
+  RunOn(host, [] {
     dos::SetDacEntry(9, 10, 10, 10);
     SavePalette();
     dos::SetDacEntry(9, 40, 0, 10);
