@@ -25,18 +25,23 @@ int Percent(const dos::Machine& m) {
   return std::stoi(s);
 }
 
+// Line n of an article as it shows: colour codes removed.
+std::string Stripped(int article, int n) {
+  std::string line = ArticleLine(article, n), out;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '|' && i + 2 < line.size() && (line[i + 1] == '0' || line[i + 1] == '1') && isdigit(line[i + 2])) {
+      i += 2;
+      continue;
+    }
+    out += line[i];
+  }
+  return out;
+}
+
 // The window rows 6..23 show lines bottom-17 .. bottom of the article, codes removed.
 void ExpectWindow(const dos::Machine& m, int article, int bottom) {
   for (int k = 1; k <= 18; ++k) {
-    std::string line = ArticleLine(article, bottom - 18 + k);
-    std::string shown;
-    for (size_t i = 0; i < line.size(); ++i) {
-      if (line[i] == '|' && i + 2 < line.size() && (line[i + 1] == '0' || line[i + 1] == '1') && isdigit(line[i + 2])) {
-        i += 2;
-        continue;
-      }
-      shown += line[i];
-    }
+    std::string shown = Stripped(article, bottom - 18 + k);
     ASSERT_EQ(dos::RowBytes(m, 5 + k), shown.substr(0, 80)) << "article " << article << " row " << 5 + k;
   }
 }
@@ -145,18 +150,6 @@ TEST_F(Lines, ColourLastsIntoTheNextLine) {
   dos::RunWithHost(host, {}, body);
   EXPECT_EQ(AttrAt(*host.final_machine, 4, 1), 0x0C);  // a bar at the end is text
   EXPECT_EQ(AttrAt(*host.final_machine, 1, 2), 0x0C);
-}
-
-std::string Stripped(int article, int n) {
-  std::string line = ArticleLine(article, n), out;
-  for (size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '|' && i + 2 < line.size() && (line[i + 1] == '0' || line[i + 1] == '1') && isdigit(line[i + 2])) {
-      i += 2;
-      continue;
-    }
-    out += line[i];
-  }
-  return out;
 }
 
 std::string Extracted(int article) {
