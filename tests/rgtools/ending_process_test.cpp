@@ -14,6 +14,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -114,11 +116,20 @@ void WriteHugeUserFile(const std::string& name) {
   fs::resize_file(name, uintmax_t{512} * 1567 * 1300);
 }
 
-std::vector<std::string> Names() {
-  std::vector<std::string> names;
-  for (const auto& e : fs::recursive_directory_iterator(".")) names.push_back(e.path().string());
-  std::sort(names.begin(), names.end());
-  return names;
+// Every name in the folder with a checksum of its bytes; the size only for
+// the huge user file.
+std::map<std::string, std::string> Sums() {
+  std::map<std::string, std::string> sums;
+  for (const auto& e : fs::recursive_directory_iterator(".")) {
+    std::string name = e.path().string();
+    if (!e.is_regular_file())
+      sums[name] = "folder";
+    else if (e.file_size() > (1u << 20))
+      sums[name] = std::to_string(e.file_size()) + " bytes";
+    else
+      sums[name] = std::to_string(std::hash<std::string>{}(ReadFile(name)));
+  }
+  return sums;
 }
 
 TEST(EndingTools, ASignalOrCtrlCDuringALongPassEndsTheRun) {
@@ -152,7 +163,7 @@ TEST(EndingTools, ASignalOrCtrlCDuringALongPassEndsTheRun) {
     WriteFile("list.ans", old_list);
     WriteFile("bull.asc", old_bulletin);
     WriteFile("bull.ans", old_bulletin);
-    const std::vector<std::string> before = Names();
+    const std::map<std::string, std::string> before = Sums();
     std::vector<std::string> args = {"stats.cfg"};
     if (std::string(c.exe) == RGLIST_EXE)
       args = {"data", "list.ans", "head.ans", "mid.ans", "foot.ans"};
@@ -168,11 +179,11 @@ TEST(EndingTools, ASignalOrCtrlCDuringALongPassEndsTheRun) {
     EXPECT_TRUE(ReadFile("list.ans") == old_list) << c.what;
     EXPECT_TRUE(ReadFile("bull.asc") == old_bulletin) << c.what;
     EXPECT_TRUE(ReadFile("bull.ans") == old_bulletin) << c.what;
-    // Only a process killed outright can leave its unfinished list behind,
-    // as a hidden file beside the old one.
-    std::vector<std::string> after = Names();
+    // Every input and old output as it was. Only a process killed outright
+    // can leave its unfinished list behind, as a hidden file beside the old one.
+    std::map<std::string, std::string> after = Sums();
     if (c.signal == SIGKILL)
-      std::erase_if(after, [](const std::string& n) { return n.rfind("./.list.ans.", 0) == 0; });
+      std::erase_if(after, [](const auto& e) { return e.first.rfind("./.list.ans.", 0) == 0; });
     EXPECT_EQ(after, before) << c.what;
   }
 }
