@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/runtime.h"
@@ -98,6 +99,19 @@ bool SameFile(std::string_view dos_name, std::string_view other_dos_name) {
   return ::stat(HostPath(dos_name).c_str(), &a) == 0 &&
          ::stat(HostPath(other_dos_name).c_str(), &b) == 0 && a.st_dev == b.st_dev &&
          a.st_ino == b.st_ino;
+}
+
+namespace {
+std::string g_data_folder;
+}  // namespace
+
+void SetDataFolder(std::string host_path) { g_data_folder = std::move(host_path); }
+
+std::string DataFile(std::string_view dos_name) {
+  std::string name(dos_name);
+  if (g_data_folder.empty() || FileExists(name)) return name;
+  std::string shared = g_data_folder + "/" + name;
+  return FileExists(shared) ? shared : name;
 }
 
 // ---- text files ----
