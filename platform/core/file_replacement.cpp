@@ -66,7 +66,7 @@ int CopyInto(int from, const std::string& target) {
     if (error != 0) break;
     at += n;
   }
-  if (error == 0 && ::fsync(to) != 0) error = ErrorOr(kDiskWriteError);
+  if (error == 0 && ::fdatasync(to) != 0) error = ErrorOr(kDiskWriteError);
   if (::close(to) != 0 && error == 0) error = ErrorOr(kDiskWriteError);
   return error;
 }
@@ -124,7 +124,7 @@ int FileReplacement::Commit() {
   if (std::fflush(stream_) != 0) error = ErrorOr(kDiskWriteError);
   // On the disk before the name moves: after a power cut the name holds the
   // old file or the whole new one.
-  if (error == 0 && !temporary_.empty() && ::fsync(::fileno(stream_)) != 0)
+  if (error == 0 && !temporary_.empty() && ::fdatasync(::fileno(stream_)) != 0)
     error = ErrorOr(kDiskWriteError);
   if (error == 0 && copy_in_ && CopyInto(::fileno(stream_), target_) == 0) {
     std::fclose(stream_);

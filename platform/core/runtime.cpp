@@ -14,10 +14,8 @@ namespace dos {
 
 namespace {
 std::vector<std::string> g_args;
-volatile std::sig_atomic_t g_end_code = 0;  // an end requested, or 0
 bool g_running = false;
-unsigned g_safe_points = 0;
-constexpr unsigned kPollEvery = 256;
+constexpr int kPollEvery = 256;
 
 void ShowRunError(int number, std::string_view place) {
   // The message has to be seen: a failure in a graphics mode comes back to text first.
@@ -37,13 +35,20 @@ void RunError(int number, std::string_view place) {
   throw ProgramExit{number};
 }
 
-void RequestEnd(int exit_code) noexcept { g_end_code = exit_code; }
+namespace detail {
+volatile std::sig_atomic_t end_code = 0;
+int polls_due_in = kPollEvery;
 
-void SafePoint() {
+void ReachSafePoint() {
+  bool poll = polls_due_in <= 0;
+  if (poll) polls_due_in = kPollEvery;
   if (!g_running || std::uncaught_exceptions() > 0) return;
-  if (int code = g_end_code) throw ProgramExit{code};
-  if (++g_safe_points % kPollEvery == 0) H().Poll(M());
+  if (int code = end_code) throw ProgramExit{code};
+  if (poll) H().Poll(M());
 }
+}  // namespace detail
+
+void RequestEnd(int exit_code) noexcept { detail::end_code = exit_code; }
 
 const std::vector<std::string>& ProgramArgs() { return g_args; }
 
@@ -51,8 +56,8 @@ int RunWithHost(Host& host, const std::vector<std::string>& args, const ProgramM
   SetHost(&host);
   g_args = args;
   ResetMachine();
-  g_end_code = 0;
-  g_safe_points = 0;
+  detail::end_code = 0;
+  detail::polls_due_in = kPollEvery;
   g_running = true;
   int code = 0;
   try {

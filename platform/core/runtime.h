@@ -12,6 +12,7 @@
 // (dosfile.h).
 #pragma once
 
+#include <csignal>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -38,12 +39,20 @@ constexpr int kErrBadNumber = 106;
 // Async-signal-safe: the signal handlers call it.
 void RequestEnd(int exit_code) noexcept;
 
+namespace detail {
+extern volatile std::sig_atomic_t end_code;  // an end requested, or 0
+extern int polls_due_in;                     // safe points until the next poll
+void ReachSafePoint();
+}  // namespace detail
+
 // A safe point: ProgramExit when an end was requested. Every 256th call also
 // gives the host a look at its input and signals without waiting
 // (Host::Poll), so that a Ctrl-Break typed during a long pass is seen. Never
 // throws while an exception unwinds (a file closed by a guard), and does
-// nothing outside a run.
-void SafePoint();
+// nothing outside a run. Cheap enough for every record of a file.
+inline void SafePoint() {
+  if (detail::end_code != 0 || --detail::polls_due_in <= 0) detail::ReachSafePoint();
+}
 
 // A program's body: its arguments, without the program name.
 using ProgramMain = std::function<void(const std::vector<std::string>& args)>;
