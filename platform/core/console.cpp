@@ -62,6 +62,7 @@ void Emit(std::string_view text) {
 void HostTurn(Machine& m, int64_t until_us, bool wake_on_input) {
   H().Wait(m, until_us, wake_on_input);
   ServiceKeyboard(m);
+  if (detail::end_code != 0) detail::ReachSafePoint();  // every wait is a safe point
 }
 
 void ConsoleInit() {

@@ -97,6 +97,15 @@ TEST(Runtime, AnEndRequestedEndsTheProgramAtItsNextFileOperation) {
     EXPECT_EQ(testkit::ReadFile("list.ans"), "yesterday") << when;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 2) << when;
   }
+  // A wait is a safe point too.
+  HeadlessHost waits;
+  EXPECT_EQ(RunOn(waits,
+                  [] {
+                    RequestEnd(143);
+                    Delay(10);
+                    ADD_FAILURE() << "the wait did not end the program";
+                  }),
+            143);
   // The next run starts without the request.
   HeadlessHost host;
   EXPECT_EQ(RunOn(host, [] { EXPECT_FALSE(FileExists("nothing")); }), 0);
