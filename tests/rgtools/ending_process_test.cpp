@@ -59,7 +59,7 @@ class Tool {
       execv(exe, argv.data());
       _exit(127);
     }
-    if (terminal) Type("\x1b[?62;22c");  // the device attributes the host asks for
+    terminal_ = terminal;
   }
   ~Tool() {
     if (pid_ > 0 && !ended_) {
@@ -98,13 +98,20 @@ class Tool {
     char buf[4096];
     ssize_t n = read(out_, buf, sizeof buf);
     if (n <= 0) return false;
+    size_t from = seen_.size() >= 2 ? seen_.size() - 2 : 0;
     seen_.append(buf, static_cast<size_t>(n));
+    // As a terminal, answer every device attributes query (the host paces
+    // its frames by the answers).
+    for (size_t at = seen_.find("\x1b[c", from); terminal_ && at != std::string::npos;
+         at = seen_.find("\x1b[c", at + 3))
+      Type("\x1b[?62;22c");
     return true;
   }
 
   pid_t pid_ = -1;
   int out_ = -1;
   bool ended_ = false;
+  bool terminal_ = false;
   std::string seen_;
 };
 
