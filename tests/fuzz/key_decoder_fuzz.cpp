@@ -1,6 +1,7 @@
-// The terminal key decoder on any bytes, in both of its modes: all bytes fed
-// at once and the same bytes fed one at a time (taking out what is complete
-// after each) give the same events.
+// The terminal key decoder on any bytes, in each of its modes (line input,
+// eight-bit input, both, neither): all bytes fed at once and the same bytes
+// fed one at a time (taking out what is complete after each) give the same
+// events.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,10 +26,12 @@ void Drain(dos::KeyDecoder& d, bool timeout, std::string& events) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  for (bool line_input : {false, true}) {
+  for (int mode = 0; mode < 4; ++mode) {
     dos::KeyDecoder whole, single;
-    whole.SetLineInput(line_input);
-    single.SetLineInput(line_input);
+    for (dos::KeyDecoder* d : {&whole, &single}) {
+      d->SetLineInput(mode & 1);
+      d->SetEightBitInput(mode & 2);
+    }
     std::string at_once, one_by_one;
     whole.Feed(bytes);
     Drain(whole, false, at_once);
