@@ -12,8 +12,18 @@
 //     DOSHOST_WAV      a WAV file of the sound rendered on the virtual clock
 //     DOSHOST_SEED     the virtual time of day at the start, in microseconds
 //                      after midnight (0 when unset): random choices follow it
+//   DOSHOST=door                a BBS door (platform/door/door_host.h), for the
+//                               programs that are doors:
+//     DOSHOST_DROPFILE    the drop file the BBS wrote (DOOR32.SYS, DOOR.SYS, DORINFOn.DEF)
+//     DOSHOST_DOOR_PORT   a local TCP port of the BBS to connect to for the caller
+//     DOSHOST_DOOR_IDLE   minutes without a key before the door ends (10)
+//     DOSHOST_DOOR_ICE    1: the callers' terminals show bright backgrounds (iCE colour)
+//     DOSHOST_DOOR_DEL    delete: DEL is the Delete key (else Backspace)
+//     DOSHOST_DOOR_NODES  the folder of the nodes' own folders (nodes)
+//     DOSHOST_DOOR_CLOCK  virtual: time jumps while nothing happens (tests)
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -99,6 +109,34 @@ std::string ShareFolder(const char* argv0, std::string_view share_name) {
   return (exe.parent_path().parent_path() / "share" / share_name).string();
 }
 
+int EnvNumber(const char* name, int fallback) {
+  std::string v = Env(name);
+  return v.empty() ? fallback : static_cast<int>(std::strtol(v.c_str(), nullptr, 10));
+}
+
+int RunDoor(const std::vector<std::string>& args, const ProgramMain& program,
+            const InteractiveHosts& hosts) {
+  if (!hosts.door) {
+    std::fprintf(stderr, "This program does not run as a BBS door.\n");
+    return 1;
+  }
+  door::DoorSettings s;
+  s.drop_file = Env("DOSHOST_DROPFILE");
+  s.connect_port = EnvNumber("DOSHOST_DOOR_PORT", 0);
+  s.idle_minutes = std::max(1, EnvNumber("DOSHOST_DOOR_IDLE", s.idle_minutes));
+  s.ice_colour = Env("DOSHOST_DOOR_ICE") == "1";
+  s.del_is_delete = Env("DOSHOST_DOOR_DEL") == "delete";
+  s.virtual_clock = Env("DOSHOST_DOOR_CLOCK") == "virtual";
+  if (!Env("DOSHOST_DOOR_NODES").empty()) s.nodes_folder = Env("DOSHOST_DOOR_NODES");
+  std::string error;
+  std::unique_ptr<Host> host = hosts.door(s, error);
+  if (!host) {
+    std::fprintf(stderr, "The door cannot start: %s.\n", error.c_str());
+    return 1;
+  }
+  return RunWithHost(*host, args, program);
+}
+
 }  // namespace
 
 int Launch(int argc, char** argv, const ProgramMain& program, std::string_view share_name,
@@ -107,6 +145,7 @@ int Launch(int argc, char** argv, const ProgramMain& program, std::string_view s
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::string which = Env("DOSHOST");
   if (which == "headless") return RunHeadless(args, program);
+  if (which == "door") return RunDoor(args, program, hosts);
   std::unique_ptr<Host> host = which == "sdl" && hosts.window ? hosts.window() : hosts.terminal();
   return RunWithHost(*host, args, program);
 }

@@ -8,12 +8,16 @@
 
 #include "platform/core/host.h"
 #include "platform/core/runtime.h"
+#include "platform/door/door_settings.h"
 
 namespace dos {
 
 struct InteractiveHosts {
   std::unique_ptr<Host> (*terminal)();
   std::unique_ptr<Host> (*window)();  // nullptr: no window; "sdl" gets the terminal
+  // nullptr: the program is no BBS door. Null, with the reason, when the door
+  // cannot be had.
+  std::unique_ptr<Host> (*door)(const door::DoorSettings& settings, std::string& error) = nullptr;
 };
 
 int Launch(int argc, char** argv, const ProgramMain& program, std::string_view share_name,

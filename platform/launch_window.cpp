@@ -1,6 +1,7 @@
 // The launcher of the program with a window and music (glixmag): the hosts of
 // the console launcher, the terminal with SDL's sound out, and the SDL window.
 #include "platform/audio/sdl_audio.h"
+#include "platform/door/door_host.h"
 #include "platform/launch.h"
 #include "platform/launch_hosts.h"
 #include "platform/sdl/sdl_host.h"
@@ -24,7 +25,8 @@ std::unique_ptr<Host> SoundingTerminal() { return MakeTerminalHost(&kSdlSound); 
 }  // namespace
 
 int RunProgram(int argc, char** argv, const ProgramMain& program, std::string_view share_name) {
-  return Launch(argc, argv, program, share_name, {SoundingTerminal, MakeSdlHost});
+  return Launch(argc, argv, program, share_name,
+                {SoundingTerminal, MakeSdlHost, door::MakeDoorHost});
 }
 
 }  // namespace dos

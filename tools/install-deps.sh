@@ -2,7 +2,8 @@
 # Installs the Debian packages that the build and the tests need, if missing.
 set -euo pipefail
 pkgs=(cmake g++ make pkg-config python3 libsdl2-dev libadplug-dev libgtest-dev libgmock-dev
-      zlib1g-dev libssl-dev tmux seabios adplay sox imagemagick clang-format python3-pyte)
+      zlib1g-dev libssl-dev libtelnet-dev lrzsz tmux seabios adplay sox imagemagick clang-format
+      python3-pyte)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

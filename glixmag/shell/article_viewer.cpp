@@ -151,11 +151,13 @@ void ExtractArticle() {
   dos::SetBackground(0);
   dos::SetCursorShape(dos::kCursorHidden);
   if (!IsBlankName(name)) {
+    const std::string file = dos::UserFileName(name);
     dos::TextWriter out;
-    if (int err = out.Create(name)) dos::RunError(err, "ExtractArticle");
+    if (int err = out.Create(file)) dos::RunError(err, "ExtractArticle");
     for (int32_t n = 1; n <= LineCount(); ++n)
       out.WriteLine(WithoutCodes(ArticleLine(g_article, n)));
     if (int err = out.Close()) dos::RunError(err, "ExtractArticle");
+    dos::DeliverUserFile(file);
     dos::SetBackground(1);
     dos::MoveCursor(1, kStatusRow);
     dos::SetForeground(7);

@@ -1,5 +1,7 @@
 #include "platform/core/dosfile.h"
 
+#include "platform/core/host.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -106,6 +108,12 @@ std::string g_data_folder;
 }  // namespace
 
 void SetDataFolder(std::string host_path) { g_data_folder = std::move(host_path); }
+
+const std::string& DataFolder() { return g_data_folder; }
+
+std::string UserFileName(std::string_view typed) { return H().UserFileName(typed); }
+
+void DeliverUserFile(std::string_view written) { H().DeliverUserFile(written); }
 
 std::string DataFile(std::string_view dos_name) {
   std::string name(dos_name);

@@ -43,10 +43,19 @@ bool SameFile(std::string_view dos_name, std::string_view other_dos_name);
 // the share folder beside its bin folder, which the launcher sets. Empty (the
 // default): the current folder only.
 void SetDataFolder(std::string host_path);
+const std::string& DataFolder();
 // The name that reaches data file `dos_name`: the name itself when the
 // current folder has it or the data folder does not, else its path in the
 // data folder.
 std::string DataFile(std::string_view dos_name);
+
+// A file the user names to take away (an extracted article): the name it
+// is written under (the name as typed, or where the user is a caller on a
+// BBS a plain name in the door's own folder), and handing it over once it is
+// written (the door sends it to the caller; elsewhere it is where the user
+// asked for it already).
+std::string UserFileName(std::string_view typed);
+void DeliverUserFile(std::string_view written);
 
 constexpr size_t kMaxLine = 255;
 

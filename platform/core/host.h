@@ -45,6 +45,11 @@ class Host {
   // choices: the wall clock, unless the host keeps a virtual one.
   virtual int64_t TimeOfDayUs(const Machine& m);
 
+  // A file the user names to take away: the name it is written under, and
+  // handing it over once written (dosfile.h).
+  virtual std::string UserFileName(std::string_view typed) { return std::string(typed); }
+  virtual void DeliverUserFile(std::string_view written) { (void)written; }
+
   // The console's bell.
   virtual void Beep() {}
   // The speaker starts a tone of frequency_hz that lasts duration_ms (the

@@ -133,6 +133,10 @@ bool LetterKey(int final, int mods, KeyEvent& ev) {
     case 'R':
     case 'S': ev = keymap::FunctionKey(final - 'P' + 1, mods); return true;
     case 'Z': ev = Down(Key::kTab, mods | kShift); return true;
+    // The forms of ANSI-BBS terminals: End, PgUp and PgDn.
+    case 'K': ev = keymap::NavKey(Nav::kEnd, mods); return true;
+    case 'V': ev = keymap::NavKey(Nav::kPgUp, mods); return true;
+    case 'U': ev = keymap::NavKey(Nav::kPgDn, mods); return true;
     default: return false;
   }
 }
@@ -238,6 +242,14 @@ KeyDecoder::Step KeyDecoder::Decode(KeyEvent& ev, bool timeout_elapsed) {
     ev = Down(Key::kPadEnter, 0);
     return Step::kEvent;
   }
+  if (b >= 0x80 && cp437_) {
+    ev = Typed(static_cast<uint8_t>(b));
+    return Step::kEvent;
+  }
+  if (b == 0x7F && del_is_delete_) {
+    ev = Down(Key::kDelete, 0);
+    return Step::kEvent;
+  }
   if (b >= 0x80 && eight_bit_) {
     if (!keymap::CharKey(static_cast<char32_t>(b), 0, ev)) return Step::kSkip;
     return Step::kEvent;
@@ -274,11 +286,17 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(KeyEvent& ev, bool timeout_elapsed) {
     step = DecodeSs3(ev, 0);
   } else if (c == 0x1B) {
     // Alt with a key that sends a sequence itself: ESC ESC [ A.
+    // An Esc typed just before the terminal answers a query (ESC, then
+    // "ESC [ ? ..." or "ESC [ = ...") is the Esc key: no key has such a form.
     int c2 = Get();
     if (c2 < 0) return partial();
-    if (c2 == '[')
+    if (c2 == '[') {
+      int c3 = Get();
+      if (c3 < 0) return partial();
+      if (c3 == '?' || c3 == '=') return lone_esc();
+      Unget();
       step = DecodeCsi(ev, kAlt);
-    else if (c2 == 'O')
+    } else if (c2 == 'O')
       step = DecodeSs3(ev, kAlt);
     else
       return lone_esc();
@@ -334,7 +352,7 @@ KeyDecoder::Step KeyDecoder::DecodeCsi(KeyEvent& ev, int extra_mods) {
     ev.kind = KeyEvent::kKittyReply;
     return Step::kEvent;
   }
-  if (priv == '?' && last == 'c') {
+  if ((priv == '?' || priv == '=') && last == 'c') {
     ev = KeyEvent{};
     ev.kind = KeyEvent::kDeviceReply;
     return Step::kEvent;
@@ -363,7 +381,11 @@ KeyDecoder::Step KeyDecoder::DecodeCsi(KeyEvent& ev, int extra_mods) {
       break;
     case '^': ok = TildeKey(p.Get(0, 0, 1), extra_mods | kCtrl, ev); break;
     case '$': ok = TildeKey(p.Get(0, 0, 1), extra_mods | kShift, ev); break;
-    case '@': ok = TildeKey(p.Get(0, 0, 1), extra_mods | kCtrl | kShift, ev); break;
+    case '@':
+      // ANSI-BBS terminals' Ins is "CSI @"; rxvt's "CSI n @" is a key with Ctrl and Shift.
+      ok = params.empty() ? (ev = keymap::NavKey(keymap::Nav::kIns, extra_mods), true)
+                          : TildeKey(p.Get(0, 0, 1), extra_mods | kCtrl | kShift, ev);
+      break;
     case 'u': {
       auto code = static_cast<uint32_t>(p.Get(0, 0, 0));
       ok = KittyKeypad(code, mods, ev) || (code < 57344 && keymap::CharKey(code, mods, ev));

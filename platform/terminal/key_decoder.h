@@ -69,6 +69,12 @@ class KeyDecoder {
   void SetLineInput(bool on) { line_input_ = on; }
   // Bytes of 80h and up are Latin-1 characters, not UTF-8.
   void SetEightBitInput(bool on) { eight_bit_ = on; }
+  // A BBS terminal's input: bytes of 80h and up are code page 437 characters,
+  // and DEL (7Fh) is the Delete key when `del_is_delete` (else Backspace).
+  void SetBbsInput(bool on, bool del_is_delete) {
+    cp437_ = on;
+    del_is_delete_ = on && del_is_delete;
+  }
 
   void Feed(std::string_view bytes);
 
@@ -99,6 +105,8 @@ class KeyDecoder {
   size_t read_ = 0;  // read position while decoding one event
   bool line_input_ = false;
   bool eight_bit_ = false;
+  bool cp437_ = false;
+  bool del_is_delete_ = false;
   bool skip_lf_ = false;  // line input: an LF right after a CR belongs to it
 };
 

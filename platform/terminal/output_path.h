@@ -22,6 +22,10 @@ struct OutputPath {
   GlyphEncoding glyphs = GlyphEncoding::kUtf8;
   CursorControl cursor = CursorControl::kXterm;
   bool synchronized_updates = true;  // DEC mode 2026 around each frame
+  // Writing the bottom-right cell scrolls the screen (ANSI.SYS and the BBS
+  // terminals wrap at once): it is written one column early and moved into
+  // place by inserting a character before it (CSI @).
+  bool last_cell_scrolls = false;
 };
 
 }  // namespace dos

@@ -106,6 +106,22 @@ void ScreenRenderer::PutCell(const TermCell& c, std::string& out) {
   if (cur_col_ >= kColumns) cursor_known_ = false;
 }
 
+void ScreenRenderer::PutLastCell(const TermView& view, std::string& out) {
+  constexpr int kRow = kRows - 1, kCol = kColumns - 1;
+  MoveTo(view, kRow, kCol - 1, out);
+  PutCell(view.cells[kCells - 1], out);
+  out += "\x1b[";
+  AppendNumber(out, kRow + 1);
+  out += ';';
+  AppendNumber(out, kCol);  // the column before the last, counted from 1
+  out += "H\x1b[@";
+  cursor_known_ = true;
+  cur_row_ = kRow;
+  cur_col_ = kCol - 1;
+  PutCell(view.cells[kCells - 2], out);
+  shown_.cells[kCells - 2] = view.cells[kCells - 2];
+}
+
 bool ScreenRenderer::CursorSame(const TermView& view) const {
   CursorShape want = AsShown(path_.cursor, view.cursor);
   if (!cursor_state_known_ || want != cursor_state_) return false;
@@ -146,8 +162,12 @@ void ScreenRenderer::Flush(const TermView& view, std::string& out) {
         ++cells_skipped;
         continue;
       }
-      MoveTo(view, row, col, body);
-      PutCell(want, body);
+      if (path_.last_cell_scrolls && i == kCells - 1) {
+        PutLastCell(view, body);
+      } else {
+        MoveTo(view, row, col, body);
+        PutCell(want, body);
+      }
       shown_.cells[i] = want;
       ++cells_written;
     }

@@ -56,6 +56,7 @@ class ScreenRenderer {
   bool WritesWithoutSgr(const TermCell& c) const;
   void MoveTo(const TermView& view, int row, int col, std::string& out);
   void PutCell(const TermCell& c, std::string& out);
+  void PutLastCell(const TermView& view, std::string& out);
   void PlaceCursor(const TermView& view, std::string& out);
   bool CursorSame(const TermView& view) const;
 

@@ -90,6 +90,12 @@ void ComposeText(const Picture& p, const ViewStyle& style, TermView& view) {
         cell.fg = codes.fg;
         cell.bg = codes.bg;
         if (!codes.fg_visible) cell.ch = kBlank;
+        // iCE colour: the blink attribute gives the bright backgrounds, and
+        // nothing blinks.
+        if (style.colours == ColourMode::k16 && style.ice_colour) {
+          cell.bg = static_cast<uint32_t>(Nearest16(p.rgb[c.bg]));
+          cell.blink = cell.bg >= 8;
+        }
         break;
       }
     }

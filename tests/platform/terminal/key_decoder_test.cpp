@@ -112,6 +112,11 @@ const Case kCursorKeys[] = {
     {"Ctrl-PgDn", "\x1b[6;5~", "0/118"},
     {"Alt-Up as ESC prefix", "\x1b\x1b[A", "0/152"},
     {"rxvt Ctrl-Del", "\x1b[3^", "0/147"},
+    {"rxvt Ctrl-Shift-Ins", "\x1b[2@", "0/146"},
+    {"ANSI-BBS End", "\x1b[K", "0/79"},
+    {"ANSI-BBS PgUp", "\x1b[V", "0/73"},
+    {"ANSI-BBS PgDn", "\x1b[U", "0/81"},
+    {"ANSI-BBS Ins", "\x1b[@", "0/82"},
 };
 INSTANTIATE_TEST_SUITE_P(CursorKeys, Sequences, testing::ValuesIn(kCursorKeys));
 
@@ -188,6 +193,8 @@ const Case kAltKeys[] = {
      "0/120"},
     {"Alt-Enter", "\x1b\r", "0/28"},
     {"Esc Esc", "\x1b\x1b", "27/1 27/1"},
+    {"Esc just before a device answer", "\x1b\x1b[?1;0c", "27/1 da-reply"},
+    {"Esc just before a CTerm answer", "\x1b\x1b[=67;84c", "27/1 da-reply"},
     {"Alt-] is not a terminal's answer", "\x1b]x", "0/27 120/45"},
     {"Alt-] alone", "\x1b]", "0/27"},
     // xterm's Alt without metaSendsEscape: the eighth bit set, which in UTF-8
@@ -317,6 +324,29 @@ TEST(LineInput, NewlineIsEnterAndCrLfIsOneEnter) {
 TEST(LineInput, BytesThatAreNotUtf8AreCodePage437) {
   EXPECT_EQ(DecodeChunks({"\xce\x82"}, true), "206/0 130/0");
   EXPECT_EQ(DecodeChunks({"\xc3\xa9"}, true), "130/0");
+}
+
+// A BBS terminal's bytes: code page 437 characters as they are, and DEL as
+// the Delete key or as Backspace as the door is set.
+TEST(BbsInput, Cp437BytesAndDel) {
+  struct BbsCase {
+    bool del_is_delete;
+    const char* bytes;
+    const char* pairs;
+  } cases[] = {
+      {false, "\x82\xdb", "130/0 219/0"},
+      {false, "\x7f\x08", "8/14 8/14"},
+      {true, "\x7f\x08", "0/83 8/14"},
+  };
+  for (const BbsCase& c : cases) {
+    dos::KeyDecoder d;
+    d.SetBbsInput(true, c.del_is_delete);
+    d.Feed(c.bytes);
+    std::string out;
+    dos::KeyEvent ev;
+    while (d.Next(ev, true)) out += (out.empty() ? "" : " ") + Show(ev);
+    EXPECT_EQ(out, c.pairs) << c.bytes;
+  }
 }
 
 TEST(Events, SequencesAreMarkedAsSuch) {

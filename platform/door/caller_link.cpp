@@ -1,0 +1,131 @@
+#include "platform/door/caller_link.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace dos::door {
+
+namespace {
+
+void NonBlocking(int fd) {
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+}
+
+bool IsSocket(int fd) {
+  int type = 0;
+  socklen_t len = sizeof type;
+  return ::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &len) == 0;
+}
+
+}  // namespace
+
+CallerLink::CallerLink(int in_fd, int out_fd, bool telnet, bool owns)
+    : in_fd_(in_fd), out_fd_(out_fd), owns_(owns), socket_(IsSocket(out_fd)) {
+  NonBlocking(in_fd_);
+  if (out_fd_ != in_fd_) NonBlocking(out_fd_);
+  if (telnet) {
+    telnet_ = std::make_unique<TelnetLink>();
+    telnet_->Start();
+    out_ += telnet_->TakeWire();
+    Flush();
+  }
+}
+
+CallerLink::~CallerLink() {
+  if (owns_) ::close(in_fd_);
+}
+
+std::unique_ptr<CallerLink> CallerLink::Over(int in_fd, int out_fd, bool telnet) {
+  return std::unique_ptr<CallerLink>(new CallerLink(in_fd, out_fd, telnet, false));
+}
+
+std::unique_ptr<CallerLink> CallerLink::Open(const DropFile& drop, int connect_port,
+                                             std::string& error) {
+  if (connect_port > 0) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(connect_port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+      error = "cannot connect to the BBS on port " + std::to_string(connect_port) + ": " +
+              std::strerror(errno);
+      if (fd >= 0) ::close(fd);
+      return nullptr;
+    }
+    return std::unique_ptr<CallerLink>(new CallerLink(fd, fd, true, true));
+  }
+  if (drop.link == DropFile::Link::kSocket) {
+    if (!IsSocket(drop.socket)) {
+      error = "the drop file's socket handle " + std::to_string(drop.socket) +
+              " is not an open socket of this door";
+      return nullptr;
+    }
+    return std::unique_ptr<CallerLink>(new CallerLink(drop.socket, drop.socket, true, false));
+  }
+  return std::unique_ptr<CallerLink>(new CallerLink(STDIN_FILENO, STDOUT_FILENO, false, false));
+}
+
+bool CallerLink::Read(std::string& typed) {
+  typed.clear();
+  char buf[4096];
+  for (;;) {
+    ssize_t r = ::read(in_fd_, buf, sizeof buf);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    if (r <= 0) {
+      hung_up_ = true;
+      break;
+    }
+    if (telnet_) {
+      telnet_->Receive(std::string_view(buf, static_cast<size_t>(r)));
+    } else {
+      typed.append(buf, static_cast<size_t>(r));
+    }
+  }
+  if (telnet_) {
+    typed += telnet_->TakeTyped();
+    out_ += telnet_->TakeWire();  // answers to the caller's negotiation
+    if (telnet_->Failed()) hung_up_ = true;
+  }
+  return !hung_up_;
+}
+
+void CallerLink::Write(std::string_view bytes) {
+  if (telnet_) {
+    telnet_->Send(bytes);
+    out_ += telnet_->TakeWire();
+  } else {
+    out_.append(bytes);
+  }
+  Flush();
+}
+
+bool CallerLink::Flush() {
+  while (sent_ < out_.size() && !hung_up_) {
+    // A socket's peer gone is a hang-up here, not a SIGPIPE.
+    ssize_t w = socket_ ? ::send(out_fd_, out_.data() + sent_, out_.size() - sent_, MSG_NOSIGNAL)
+                        : ::write(out_fd_, out_.data() + sent_, out_.size() - sent_);
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    if (w <= 0) {
+      hung_up_ = true;
+      break;
+    }
+    sent_ += static_cast<size_t>(w);
+  }
+  if (sent_ == out_.size()) {
+    out_.clear();
+    sent_ = 0;
+  }
+  return !hung_up_;
+}
+
+}  // namespace dos::door
