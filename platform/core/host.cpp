@@ -10,6 +10,12 @@ Host* g_host = nullptr;
 
 Host& H() { return *g_host; }
 
+int64_t MonotonicUs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
 int64_t Host::TimeOfDayUs(const Machine&) {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);

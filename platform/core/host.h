@@ -79,6 +79,9 @@ class Host {
   }
 };
 
+// The system's monotonic clock in microseconds, for hosts on the wall clock.
+int64_t MonotonicUs();
+
 // The host of this run (set by the runtime).
 Host& H();
 void SetHost(Host* host);

@@ -46,12 +46,6 @@ constexpr int64_t kVirtualPatienceUs = 3000000;
 constexpr int64_t kLastBytesUs = 3000000;
 constexpr int kZmodemTimeoutS = 120;
 
-int64_t MonotonicUs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
-}
-
 // The 16 palette slots in ANSI order (black, red, green, yellow, blue,
 // magenta, cyan, white, then the bright ones) of each PC text colour.
 constexpr int kAnsiSlotOfPc[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};

@@ -9,15 +9,13 @@
 
 #include <cerrno>
 
+#include "platform/core/host.h"
+
 namespace dos::door {
 
 namespace {
 
-int64_t NowMs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
+int64_t NowMs() { return MonotonicUs() / 1000; }
 
 // Writes all of `bytes` to a pipe the child reads; false when it is gone.
 bool WriteAll(int fd, const std::string& bytes) {

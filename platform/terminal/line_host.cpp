@@ -62,12 +62,6 @@ void LineWriter::Finish(std::string& out) {
 
 namespace {
 
-int64_t MonotonicUs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
-}
-
 class LineHost : public Host {
  public:
   LineHost(int in_fd, int out_fd, GlyphEncoding glyphs)

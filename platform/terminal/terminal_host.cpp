@@ -54,12 +54,6 @@ constexpr int64_t kLastBytesAfterSignalUs = 300000;
 // otherwise be typed at the shell's prompt.
 constexpr int64_t kLastAnswersUs = 300000;
 
-int64_t MonotonicUs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
-}
-
 class TerminalHost : public Host {
  public:
   TerminalHost(int fd, const TerminalProfile& profile, const SoundOut* sound)

@@ -11,15 +11,7 @@
 
 namespace dos {
 
-namespace {
-
-int64_t MonotonicUs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void TerminalLink::Write(std::string_view bytes) {
   queue_.append(bytes);
