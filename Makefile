@@ -1,5 +1,6 @@
 # The two commands: `make run` builds the pack and starts the magazine in this
-# terminal; `make test` builds everything and runs every test.
+# terminal; `make test` builds everything and runs every test. `make fuzz`
+# (not part of CI) runs every fuzz target for FUZZ_SECONDS, FUZZ_JOBS at a time.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 # PACK_WERROR=ON (as CI sets it) turns every warning into an error.
@@ -8,7 +9,7 @@ PACK_WERROR ?= OFF
 PREFIX ?= /usr/local
 SHARE_NAME ?= glixmag
 
-.PHONY: run test build deps release install bench clean
+.PHONY: run test build deps release install bench fuzz clean
 
 deps:
 	@tools/install-deps.sh
@@ -39,6 +40,9 @@ bench: deps
 	@cmake --build $(BUILD) --target release glixmag_music_bench -j $(JOBS) \
 	  >$(BUILD)/bench-build.log 2>&1 || { cat $(BUILD)/bench-build.log; exit 1; }
 	@bench/run.sh $(BUILD)
+
+fuzz:
+	@tools/fuzz.sh
 
 clean:
 	rm -rf $(BUILD)

@@ -2,6 +2,9 @@
 
 #include <string_view>
 
+#include "nodequest/toolkit/drawing.h"
+#include "nodequest/toolkit/session.h"
+#include "platform/core/console.h"
 #include "platform/core/cp437.h"
 #include "platform/core/dosfile.h"
 #include "platform/core/runtime.h"
@@ -30,6 +33,19 @@ std::string WithoutCommas(const std::string& text) {
 
 void CheckFile(int error) {
   if (error != 0) dos::RunError(error, "WriteApplicationLetter");
+}
+
+// The texts the program shows: a letter named like one of them (only a link
+// can do that) would destroy it, so the run ends with a message instead.
+void RefuseToOverwriteInputs(const std::string& name) {
+  for (const char* text : {"Intro.txt", "Info.txt"}) {
+    if (!dos::SameFile(name, text)) continue;
+    toolkit::Restore_Screen_Mode();
+    dos::SetForeground(toolkit::Light_Red);
+    dos::WriteLine("The letter " + name + " is not written: it would overwrite " + text + ".");
+    dos::WriteLine();
+    dos::EndProgram(0);
+  }
 }
 
 }  // namespace
@@ -63,8 +79,10 @@ std::string NodelistLine(const NodeApplication& a) {
 
 void WriteApplicationLetter() {
   const NodeApplication& a = Application;
+  const std::string name = LetterFileName(a.sysop_name);
+  RefuseToOverwriteInputs(name);
   dos::TextWriter letter;
-  CheckFile(letter.Create(LetterFileName(a.sysop_name)));
+  CheckFile(letter.Create(name));
   letter.WriteLine("Dear Network Coordinator,");
   letter.WriteLine();
   letter.WriteLine(" I have read the network policy and agree to it's contents.");

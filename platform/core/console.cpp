@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/core/host.h"
+#include "platform/core/line_entry.h"
 #include "platform/core/machine.h"
 #include "platform/core/runtime.h"
 #include "platform/core/sound.h"
@@ -12,8 +13,6 @@
 namespace dos {
 
 namespace {
-
-constexpr int kMaxReadLine = 126;
 
 void ScrollUp(Machine& m) {
   std::memmove(m.cells.data(), m.cells.data() + kColumns * 2, (kCells - kColumns) * 2);
@@ -63,6 +62,7 @@ void Emit(std::string_view text) {
 void HostTurn(Machine& m, int64_t until_us, bool wake_on_input) {
   H().Wait(m, until_us, wake_on_input);
   ServiceKeyboard(m);
+  if (detail::end_code != 0) detail::ReachSafePoint();  // every wait is a safe point
 }
 
 void ConsoleInit() {
@@ -134,6 +134,7 @@ void WriteLine(std::string_view cp437) {
 
 std::string ReadLine() {
   Host& host = H();
+  LineEntry entry;
   if (host.LineMode()) {
     std::string given;
     if (!host.ReadLineThrough(given)) {
@@ -141,25 +142,14 @@ std::string ReadLine() {
       EndProgram(kErrReadPastEnd);
     }
     // The line's bytes count as keys typed at the prompt.
-    std::string line;
-    for (char c : given) {
-      auto ch = static_cast<uint8_t>(c);
-      if (ch == 8) {
-        if (!line.empty()) line.pop_back();
-      } else if (ch == 27) {
-        line.clear();
-      } else if (ch >= 32 && line.size() < kMaxReadLine) {
-        line.push_back(c);
-      }
-    }
+    for (char c : given) entry.Key(static_cast<uint8_t>(c));
     // Keep the emulated screen as a terminal user would have seen it.
     Machine& m = M();
-    for (char c : line) PutChar(m, static_cast<uint8_t>(c));
+    for (char c : entry.Text()) PutChar(m, static_cast<uint8_t>(c));
     PutChar(m, 13);
     PutChar(m, 10);
-    return line;
+    return entry.Text();
   }
-  std::string line;
   for (;;) {
     uint8_t ch = GetKey();
     if (ch == 0) {
@@ -167,23 +157,12 @@ std::string ReadLine() {
       continue;
     }
     if (ch == 13) break;
-    if (ch == 8) {
-      if (!line.empty()) {
-        line.pop_back();
-        WriteText("\b \b");
-      }
-    } else if (ch == 27) {
-      while (!line.empty()) {
-        line.pop_back();
-        WriteText("\b \b");
-      }
-    } else if (ch >= 32 && line.size() < kMaxReadLine) {
-      line.push_back(static_cast<char>(ch));
-      WriteChar(ch);
-    }
+    int effect = entry.Key(ch);
+    if (effect > 0) WriteChar(ch);
+    for (; effect < 0; ++effect) WriteText("\b \b");
   }
   WriteText("\r\n");
-  return line;
+  return entry.Text();
 }
 
 uint8_t GetKey() {

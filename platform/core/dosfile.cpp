@@ -14,9 +14,14 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/runtime.h"
+
 namespace dos {
 
 namespace {
+
+constexpr size_t kSkipSafePoint = 1 << 16;  // skipped bytes of a long line between safe points
+constexpr int kDiskWriteError = 101;
 
 bool Exists(const std::string& path) {
   struct stat st;
@@ -44,6 +49,7 @@ std::string MatchEntry(const std::string& dir, const std::string& part) {
 // Opens an existing file for reading: 0, or the error number (a directory is
 // not a file to read).
 int OpenForReading(std::string_view dos_name, FILE*& f) {
+  SafePoint();
   f = std::fopen(HostPath(dos_name).c_str(), "rb");
   if (!f) return errno ? errno : 2;
   struct stat st;
@@ -89,6 +95,13 @@ std::string HostPath(std::string_view dos_name) {
 bool FileExists(std::string_view dos_name) { return Exists(HostPath(dos_name)); }
 
 bool DeleteFile(std::string_view dos_name) { return ::unlink(HostPath(dos_name).c_str()) == 0; }
+
+bool SameFile(std::string_view dos_name, std::string_view other_dos_name) {
+  struct stat a, b;
+  return ::stat(HostPath(dos_name).c_str(), &a) == 0 &&
+         ::stat(HostPath(other_dos_name).c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
+}
 
 namespace {
 std::string g_data_folder;
@@ -151,11 +164,16 @@ bool TextReader::Eof() {
 }
 
 bool TextReader::ReadLine(std::string& line) {
+  SafePoint();
   line.clear();
   int c = Get();
   if (c == EOF) return false;
+  size_t skipped = 0;
   while (c != EOF && c != '\r' && c != '\n') {
-    if (line.size() < kMaxLine) line.push_back(static_cast<char>(c));
+    if (line.size() < kMaxLine)
+      line.push_back(static_cast<char>(c));
+    else if (++skipped % kSkipSafePoint == 0)
+      SafePoint();
     c = Get();
   }
   if (c == '\r') {
@@ -165,19 +183,18 @@ bool TextReader::ReadLine(std::string& line) {
   return true;
 }
 
-TextWriter::~TextWriter() { Close(); }
-
 int TextWriter::Create(std::string_view dos_name) {
-  Close();
+  SafePoint();
+  file_.Abandon();
   error_ = 0;
-  f_ = std::fopen(HostPath(dos_name).c_str(), "wb");
-  if (!f_) return errno ? errno : 5;
-  return 0;
+  return file_.Begin(dos_name, "wb");
 }
 
 void TextWriter::Write(std::string_view text) {
-  if (f_ && !text.empty() && std::fwrite(text.data(), 1, text.size(), f_) != text.size() && !error_)
-    error_ = errno ? errno : 101;
+  SafePoint();
+  FILE* f = file_.Stream();
+  if (f && !text.empty() && std::fwrite(text.data(), 1, text.size(), f) != text.size() && !error_)
+    error_ = errno ? errno : kDiskWriteError;
 }
 
 void TextWriter::WriteLine(std::string_view text) {
@@ -186,10 +203,13 @@ void TextWriter::WriteLine(std::string_view text) {
 }
 
 int TextWriter::Close() {
-  if (f_) {
-    if (std::fclose(f_) != 0 && !error_) error_ = errno ? errno : 101;
-    f_ = nullptr;
+  if (!file_.Active()) return error_;
+  SafePoint();  // an end asked for now still leaves the old file
+  if (error_ != 0) {
+    file_.Abandon();
+    return error_;
   }
+  error_ = file_.Commit();
   return error_;
 }
 
@@ -198,6 +218,7 @@ int TextWriter::Close() {
 RecordReader::~RecordReader() { Close(); }
 
 int RecordReader::Open(std::string_view dos_name, size_t record_size) {
+  SafePoint();
   Close();
   int fd = ::open(HostPath(dos_name).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno ? errno : 2;
@@ -215,11 +236,13 @@ int RecordReader::Open(std::string_view dos_name, size_t record_size) {
 }
 
 const uint8_t* RecordReader::Next() {
+  SafePoint();
   if (fd_ < 0 || record_size_ == 0) return nullptr;
   const int64_t want = static_cast<int64_t>(record_size_);
   if (position_ < window_start_ ||
       position_ + want > window_start_ + static_cast<int64_t>(window_bytes_)) {
-    window_.resize(std::max(kWindowBytes, record_size_));
+    // A window as large as the file was, up to a megabyte.
+    window_.resize(std::max(record_size_, std::min(kWindowBytes, static_cast<size_t>(size_))));
     window_start_ = position_;
     window_bytes_ = 0;
     while (window_bytes_ < window_.size()) {
@@ -247,7 +270,12 @@ void RecordReader::Close() {
 
 // ---- binary files ----
 
-BinaryFile::~BinaryFile() { Close(); }
+BinaryFile::~BinaryFile() {
+  if (created_.Active())
+    created_.Abandon();  // never closed: not put in place
+  else if (f_)
+    std::fclose(f_);
+}
 
 int BinaryFile::OpenRead(std::string_view dos_name) {
   Close();
@@ -255,9 +283,10 @@ int BinaryFile::OpenRead(std::string_view dos_name) {
 }
 
 int BinaryFile::Create(std::string_view dos_name) {
+  SafePoint();
   Close();
-  f_ = std::fopen(HostPath(dos_name).c_str(), "w+b");
-  if (!f_) return errno ? errno : 5;
+  if (int error = created_.Begin(dos_name, "w+b")) return error;
+  f_ = created_.Stream();
   return 0;
 }
 
@@ -271,13 +300,32 @@ int64_t BinaryFile::Position() { return f_ ? std::ftell(f_) : 0; }
 
 bool BinaryFile::Seek(int64_t pos) { return f_ && std::fseek(f_, pos, SEEK_SET) == 0; }
 
-size_t BinaryFile::Read(void* buf, size_t n) { return f_ ? std::fread(buf, 1, n, f_) : 0; }
+size_t BinaryFile::Read(void* buf, size_t n) {
+  SafePoint();
+  return f_ ? std::fread(buf, 1, n, f_) : 0;
+}
 
-bool BinaryFile::Write(const void* buf, size_t n) { return f_ && std::fwrite(buf, 1, n, f_) == n; }
+bool BinaryFile::Write(const void* buf, size_t n) {
+  SafePoint();
+  if (!f_) return false;
+  if (std::fwrite(buf, 1, n, f_) == n) return true;
+  if (!error_) error_ = errno ? errno : kDiskWriteError;
+  return false;
+}
 
 int BinaryFile::Close() {
-  int error = 0;
-  if (f_ && std::fclose(f_) != 0) error = errno ? errno : 101;
+  int error = error_;
+  error_ = 0;
+  if (created_.Active()) {
+    f_ = nullptr;
+    SafePoint();  // an end asked for now still leaves the old file
+    if (error != 0) {
+      created_.Abandon();
+      return error;
+    }
+    return created_.Commit();
+  }
+  if (f_ && std::fclose(f_) != 0 && error == 0) error = errno ? errno : kDiskWriteError;
   f_ = nullptr;
   return error;
 }

@@ -8,6 +8,13 @@
 // Text files: lines end at CR (an LF right after it belongs to the line end)
 // or at a lone LF; byte 26 (Ctrl-Z) ends the file; a line is cut at 255
 // characters and the rest of it skipped. Lines are written with CR LF.
+//
+// Every file written (TextWriter, BinaryFile::Create) is a new version that
+// replaces the old file only when Close finds it complete
+// (file_replacement.h): after a write that failed, or when the writer is
+// destroyed without Close (a run-time error, an end signal), the old file
+// stays as it was. Every call is a safe point of the run time (runtime.h):
+// an end that was asked for ends the program there.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +22,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/core/file_replacement.h"
 
 namespace dos {
 
@@ -24,6 +33,10 @@ std::string HostPath(std::string_view dos_name);
 
 bool FileExists(std::string_view dos_name);
 bool DeleteFile(std::string_view dos_name);  // false when it was not there
+
+// True when both names reach one existing file (the same device and inode),
+// whatever their spelling and the links on the way.
+bool SameFile(std::string_view dos_name, std::string_view other_dos_name);
 
 // A program's own data files (the magazine's pictures) are looked for in the
 // current folder first, then in its data folder: for an installed program
@@ -70,17 +83,19 @@ class TextReader {
 class TextWriter {
  public:
   TextWriter() = default;
-  ~TextWriter();
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
-  int Create(std::string_view dos_name);  // create or truncate; 0 or the error number
+  // A new file, or a new version of one; 0 or the error number.
+  int Create(std::string_view dos_name);
   void Write(std::string_view text);
   void WriteLine(std::string_view text = {});  // text, then CR LF
-  int Close();                                 // 0, or the error number of a failed write
+  // 0 once the file is in place, or the error number of a failed write (the
+  // old file then stays).
+  int Close();
 
  private:
-  FILE* f_ = nullptr;
+  FileReplacement file_;
   int error_ = 0;
 };
 
@@ -126,17 +141,23 @@ class BinaryFile {
   BinaryFile& operator=(const BinaryFile&) = delete;
 
   int OpenRead(std::string_view dos_name);  // 0 or the error number
-  int Create(std::string_view dos_name);    // 0 or the error number
+  // A new file, or a new version of one, open for writing and reading back;
+  // 0 or the error number.
+  int Create(std::string_view dos_name);
   bool IsOpen() const { return f_ != nullptr; }
   int64_t Size();
   int64_t Position();
   bool Seek(int64_t pos);
   size_t Read(void* buf, size_t n);  // bytes read
   bool Write(const void* buf, size_t n);
-  int Close();  // 0, or the error number of a write that failed
+  // 0, or the error number of a write that failed; a created file is then
+  // not put in place.
+  int Close();
 
  private:
   FILE* f_ = nullptr;
+  FileReplacement created_;
+  int error_ = 0;
 };
 
 }  // namespace dos

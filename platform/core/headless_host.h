@@ -59,6 +59,9 @@ class HeadlessHost : public Host {
 
   void Start(Machine& m) override;
   void Wait(Machine& m, int64_t until_us, bool wake_on_input) override;
+  // Time passes and keys come only when the program waits, so that runs
+  // repeat: a poll from a running program sees nothing new.
+  void Poll(Machine& m) override { (void)m; }
   void Finish(Machine& m, int exit_code) noexcept override;
   void Beep() override { ++beeps; }
   void Tone(int frequency_hz, int duration_ms) override;

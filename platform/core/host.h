@@ -31,6 +31,12 @@ class Host {
   // end of input, and a poll for input after the input has ended).
   virtual void Wait(Machine& m, int64_t until_us, bool wake_on_input) = 0;
 
+  // The program runs on without waiting (a long pass over a file): input and
+  // signals are looked at without letting time pass, so that an end asked for
+  // meanwhile (Ctrl-Break, a signal, the window closed) ends the program.
+  // May throw ProgramExit.
+  virtual void Poll(Machine& m) { Wait(m, m.now_us, false); }
+
   // Program end: show the final state once more and give the device back
   // (terminal modes, window). Must not throw.
   virtual void Finish(Machine& m, int exit_code) noexcept { (void)m, (void)exit_code; }

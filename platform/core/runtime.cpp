@@ -1,5 +1,6 @@
 #include "platform/core/runtime.h"
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -13,6 +14,8 @@ namespace dos {
 
 namespace {
 std::vector<std::string> g_args;
+bool g_running = false;
+constexpr int kPollEvery = 256;
 
 void ShowRunError(int number, std::string_view place) {
   // The message has to be seen: a failure in a graphics mode comes back to text first.
@@ -32,12 +35,30 @@ void RunError(int number, std::string_view place) {
   throw ProgramExit{number};
 }
 
+namespace detail {
+volatile std::sig_atomic_t end_code = 0;
+int polls_due_in = kPollEvery;
+
+void ReachSafePoint() {
+  bool poll = polls_due_in <= 0;
+  if (poll) polls_due_in = kPollEvery;
+  if (!g_running || std::uncaught_exceptions() > 0) return;
+  if (int code = end_code) throw ProgramExit{code};
+  if (poll) H().Poll(M());
+}
+}  // namespace detail
+
+void RequestEnd(int exit_code) noexcept { detail::end_code = exit_code; }
+
 const std::vector<std::string>& ProgramArgs() { return g_args; }
 
 int RunWithHost(Host& host, const std::vector<std::string>& args, const ProgramMain& program) {
   SetHost(&host);
   g_args = args;
   ResetMachine();
+  detail::end_code = 0;
+  detail::polls_due_in = kPollEvery;
+  g_running = true;
   int code = 0;
   try {
     try {
@@ -56,6 +77,7 @@ int RunWithHost(Host& host, const std::vector<std::string>& args, const ProgramM
   } catch (const ProgramExit& e) {
     code = e.code;
   }
+  g_running = false;
   host.Finish(M(), code);
   return code;
 }

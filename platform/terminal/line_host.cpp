@@ -10,6 +10,7 @@
 
 #include "platform/core/cp437.h"
 #include "platform/core/runtime.h"
+#include "platform/terminal/input_line.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/key_delivery.h"
 #include "platform/terminal/tty_control.h"
@@ -60,23 +61,6 @@ void LineWriter::Finish(std::string& out) {
 }
 
 namespace {
-
-bool IsUtf8(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    auto b = static_cast<uint8_t>(s[i]);
-    int len = b < 0x80                   ? 1
-              : (b >= 0xC2 && b <= 0xDF) ? 2
-              : (b >= 0xE0 && b <= 0xEF) ? 3
-              : (b >= 0xF0 && b <= 0xF4) ? 4
-                                         : 0;
-    if (len == 0 || i + len > s.size()) return false;
-    for (int k = 1; k < len; ++k)
-      if ((static_cast<uint8_t>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += static_cast<size_t>(len);
-  }
-  return true;
-}
 
 class LineHost : public Host {
  public:
@@ -237,37 +221,39 @@ void LineHost::Wait(Machine& m, int64_t until_us, bool wake_on_input) {
   m.now_us = std::max(m.now_us, Now());
 }
 
+// The line is taken a byte at a time as it comes, through the line entry's
+// rules: a line of any length is held as no more than what the entry keeps.
 bool LineHost::ReadLineThrough(std::string& cp437_line) {
   ShowPrompt();
+  InputLine line;
+  bool any = false;
   // Keys that a poll took from standard input before the program asked for
   // a line belong to that line.
-  std::string typed;
   Keyboard& keyboard = M().keyboard;
   std::deque<KeyPress> taken = keyboard.queue;
   taken.insert(taken.end(), keyboard.held.begin(), keyboard.held.end());
   EmptyTypeAhead(M());
   for (const KeyPress& k : taken) {
     if (k.ch == 13) {
-      cp437_line = typed;
+      cp437_line = line.Text();
       return true;
     }
-    if (k.ch != 0) typed.push_back(static_cast<char>(k.ch));
+    if (k.ch != 0) line.Typed(k.ch), any = true;
   }
   for (;;) {
     CheckEndSignal();
-    size_t nl = in_.find('\n', in_pos_);
-    if (nl != std::string::npos || (eof_ && in_pos_ < in_.size())) {
-      size_t end = nl == std::string::npos ? in_.size() : nl;
-      std::string line = in_.substr(in_pos_, end - in_pos_);
-      in_pos_ = nl == std::string::npos ? in_.size() : nl + 1;
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      cp437_line = typed + (IsUtf8(line) ? Utf8ToCp437(line) : line);
-      return true;
+    while (in_pos_ < in_.size()) {
+      auto b = static_cast<uint8_t>(in_[in_pos_++]);
+      if (b == '\n') {
+        cp437_line = line.Text();
+        return true;
+      }
+      line.Byte(b);
+      any = true;
     }
     if (eof_) {
-      if (typed.empty()) return false;
-      cp437_line = typed;
-      return true;
+      cp437_line = line.Text();
+      return any;
     }
     FillInput(kForever);
   }

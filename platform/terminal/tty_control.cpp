@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/core/runtime.h"
+
 namespace dos::tty {
 
 namespace {
@@ -73,6 +75,7 @@ void OnEndSignal(int sig) {
     _exit(ExitCodeFor(sig));
   }
   g_end_signal = sig;
+  RequestEnd(ExitCodeFor(sig));  // for the next safe point of a program that never waits
   Wake();
 }
 

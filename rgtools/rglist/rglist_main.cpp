@@ -24,8 +24,9 @@ constexpr std::string_view kPageMarker = "%PA";
 constexpr size_t kOutputChunk = 1 << 20;  // output gathered before each write
 
 // The run's files and the page counter. Output lines gather in `pending` and
-// go to the file in large writes; whatever is left goes out when the run
-// ends, a run-time error included.
+// go to the file in large writes. The list takes the old output's place only
+// when it is complete: a run that ends before (a run-time error, an end
+// signal) leaves the old one as it was.
 struct ListerFiles {
   rgtools::UserFile users;
   dos::TextReader header, middle, footer;
@@ -33,8 +34,6 @@ struct ListerFiles {
   std::vector<char> pending = std::vector<char>(kOutputChunk + kMaxFilledLine + 16);
   size_t pendingUsed = 0;
   int pageLines = 0;
-
-  ~ListerFiles() { output.Write({pending.data(), pendingUsed}); }
 };
 
 static void WriteBanner() {
@@ -62,7 +61,7 @@ static void WriteUsage() {
   dos::WriteLine();
 }
 
-static void WriteMissing(std::string_view message) {
+static void WriteFailure(std::string_view message) {
   dos::SetForeground(kLightRed);
   dos::WriteLine(message);
   dos::WriteLine();
@@ -71,22 +70,44 @@ static void WriteMissing(std::string_view message) {
 // Opens the four inputs in order; writes the message of the first that fails.
 static bool OpenInputs(ListerFiles& f, const std::vector<std::string>& args) {
   if (!rgtools::openUserFile(f.users, args[0], rgtools::kListerRecordSize)) {
-    WriteMissing(" Could not find the USERS.DAT file!");
+    WriteFailure(" Could not find the USERS.DAT file!");
     return false;
   }
   if (f.header.Open(args[2]) != 0) {
-    WriteMissing(" Could not find the Header file!");
+    WriteFailure(" Could not find the Header file!");
     return false;
   }
   if (f.middle.Open(args[3]) != 0) {
-    WriteMissing(" Could not find the Middle file!");
+    WriteFailure(" Could not find the Middle file!");
     return false;
   }
   if (f.footer.Open(args[4]) != 0) {
-    WriteMissing(" Could not find the Footer file!");
+    WriteFailure(" Could not find the Footer file!");
     return false;
   }
   return true;
+}
+
+// An output that is one of the inputs, whatever its spelling or the links on
+// the way, would destroy that input: refused, with a message, before the
+// output is created.
+static bool OutputIsAnInput(const std::vector<std::string>& args) {
+  const struct {
+    std::string name;
+    const char* message;
+  } inputs[] = {
+      {rgtools::UserFileName(args[0]), " The output file would overwrite the USERS.DAT file!"},
+      {args[2], " The output file would overwrite the Header file!"},
+      {args[3], " The output file would overwrite the Middle file!"},
+      {args[4], " The output file would overwrite the Footer file!"},
+  };
+  for (const auto& input : inputs) {
+    if (dos::SameFile(args[1], input.name)) {
+      WriteFailure(input.message);
+      return true;
+    }
+  }
+  return false;
 }
 
 static void FlushOutput(ListerFiles& f) {
@@ -165,7 +186,7 @@ void RgListMain(const std::vector<std::string>& args) {
   }
   rgtools::WriteStatusLine(" Opening header, middle, and footer files...");
   ListerFiles f;
-  if (!OpenInputs(f, args)) return;
+  if (!OpenInputs(f, args) || OutputIsAnInput(args)) return;
   int error = f.output.Create(args[1]);
   if (error != 0) dos::RunError(error, "RgListMain");
   f.pageLines = 0;

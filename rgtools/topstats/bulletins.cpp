@@ -5,11 +5,30 @@
 #include "platform/core/console.h"
 #include "platform/core/runtime.h"
 #include "rgtools/common/status_line.h"
+#include "rgtools/common/user_file.h"
 #include "rgtools/topstats/bulletin_rows.h"
 
 namespace topstats {
 
 constexpr int kClosingColour = 15;
+constexpr int kErrorColour = 12;  // light red
+
+bool BulletinIsAnInput(const StatsConfig& config, const std::string& configName) {
+  const std::string inputs[] = {configName, rgtools::UserFileName(config.usersDirectory)};
+  for (const char* extension : {".ans", ".asc"}) {
+    std::string bulletin = config.bulletinBase + extension;
+    for (const std::string& input : inputs) {
+      if (!dos::SameFile(bulletin, input)) continue;
+      dos::SetForeground(kErrorColour);
+      dos::WriteLine();
+      dos::WriteLine("The bulletin would overwrite an input file:");
+      dos::WriteLine("  " + bulletin);
+      dos::WriteLine();
+      return true;
+    }
+  }
+  return false;
+}
 
 void writeAsciiBulletin(dos::TextWriter& file, const TopTenTable& table) {
   for (int line = 1; line <= kHeadLines; ++line) file.WriteLine(AsciiHeadLine(line));

@@ -23,7 +23,8 @@ static std::string ReadTextAnswer(int row) {
 }
 
 // A typed number; an empty answer is passed over and the next line is read,
-// typed again at the same place.
+// typed again at the same place. A number that the file's 17 characters
+// cannot hold is refused like a malformed one, before anything is written.
 static double ReadNumberAnswer(int row) {
   std::string_view token;
   std::string line;
@@ -32,7 +33,8 @@ static double ReadNumberAnswer(int row) {
     line = dos::ReadLine();
   } while (!FirstToken(line, token));
   double value = 0;
-  if (!ParseReal(token, value)) dos::RunError(dos::kErrBadNumber, "CreateConfigDialogue");
+  if (!ParseReal(token, value) || !FitsRealField(value))
+    dos::RunError(dos::kErrBadNumber, "CreateConfigDialogue");
   return value;
 }
 

@@ -45,6 +45,10 @@ std::string FormatReal(double value) {
   return out;
 }
 
+bool FitsRealField(double value) {
+  return std::isfinite(value) && FormatReal(value).size() == kRealWidth;
+}
+
 static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool FirstToken(std::string_view line, std::string_view& token) {

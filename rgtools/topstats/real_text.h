@@ -13,6 +13,11 @@ constexpr int kRealWidth = 17;
 // Eleven significant digits; a half in the twelfth goes up.
 std::string FormatReal(double value);
 
+// True when FormatReal writes the value in its 17 characters, so that it
+// reads back: a magnitude that rounds to 1E+100 or more, or is below 1E-99
+// (and not 0), would need a third exponent digit.
+bool FitsRealField(double value);
+
 // The first run of non-blank characters of a line; false when the line is
 // blank.
 bool FirstToken(std::string_view line, std::string_view& token);

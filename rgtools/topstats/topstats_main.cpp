@@ -68,6 +68,7 @@ static void RunFromConfigFile(const std::string& name) {
     dos::WriteLine();
     return;
   }
+  if (BulletinIsAnInput(Config, name)) return;
   ScanUsers(users, Config, TopTen);
   WriteBulletins(Config, TopTen);
 }

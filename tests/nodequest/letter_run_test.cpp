@@ -2,6 +2,8 @@
 // line, and the runs that end before it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -11,8 +13,10 @@
 #include "platform/core/headless_host.h"
 #include "tests/nodequest/nodelist_check.h"
 #include "tests/nodequest/nq_fixtures.h"
+#include "tests/support/folder_sums.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/screen.h"
+#include "tests/support/small_disk.h"
 
 namespace {
 
@@ -99,6 +103,59 @@ TEST(LetterRun, ASecondRunReplacesTheLetter) {
   EXPECT_EQ(run.code, 0);
   EXPECT_EQ(Files(), std::vector<std::string>{"DOE.APP"});
   EXPECT_EQ(nqtest::Lines(testkit::ReadFile("DOE.APP")).size(), 21u);
+}
+
+// A letter whose name is a link to a text the program shows would destroy
+// that text: the run ends with a message in light red instead, exit code 0,
+// and every file as it was.
+TEST(LetterRun, ALetterThatWouldOverwriteInfoTxtIsRefused) {
+  ScratchDir dir;
+  testkit::WriteFile("Info.txt", "What happens next\r\n");
+  std::filesystem::create_symlink("Info.txt", "Doe.App");
+  const testkit::FolderSums before = testkit::SumFolder();
+  nqtest::Run run = nqtest::RunNodeQuest(nqtest::RunScript(Answers{}, 9, 2));
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(testkit::RowText(*run.screen, 1),
+            "The letter Doe.App is not written: it would overwrite Info.txt.");
+  EXPECT_EQ(testkit::AttrAt(*run.screen, 1, 1), 0x0C);
+  EXPECT_EQ(testkit::SumFolder(), before);
+}
+
+// Through a link to a letter kept elsewhere, that letter is replaced with its
+// permission bits, and the link stays.
+TEST(LetterRun, ALinkedLetterIsReplacedThroughTheLink) {
+  ScratchDir dir;
+  std::filesystem::create_directory("letters");
+  testkit::WriteFile("letters/jane.app", "last year's letter\r\n");
+  ::chmod("letters/jane.app", 0600);
+  std::filesystem::create_symlink("letters/jane.app", "Doe.App");
+  nqtest::Run run = nqtest::RunNodeQuest(nqtest::RunScript(Answers{}, 9, 2));
+  EXPECT_EQ(run.code, 0);
+  EXPECT_TRUE(std::filesystem::is_symlink("Doe.App"));
+  EXPECT_EQ(nqtest::Lines(testkit::ReadFile("letters/jane.app")).size(), 21u);
+  struct stat st;
+  ASSERT_EQ(::stat("letters/jane.app", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"Doe.App", "letters"}));
+}
+
+// On a full disk the letter cannot be written: run-time error 28, and last
+// year's letter stays as it was.
+TEST(LetterRun, AFullDiskLeavesTheOldLetter) {
+  ScratchDir dir;
+  std::filesystem::create_directory("disk");
+  std::optional<std::string> report = testkit::OnSmallDisk("disk", 16, [] {
+    testkit::WriteFile("Doe.App", "last year's letter\r\n");
+    testkit::FillDisk();
+    const testkit::FolderSums before = testkit::SumFolder();
+    nqtest::Run run = nqtest::RunNodeQuest(nqtest::RunScript(Answers{}, 9, 2));
+    // The message comes where the form left the cursor.
+    bool shown = dos::ScreenText(*run.screen).find("Runtime error 28 at ") != std::string::npos;
+    return std::to_string(run.code) + (shown ? " shown" : " not shown") +
+           (testkit::SumFolder() == before ? " unchanged" : " changed");
+  });
+  if (!report) GTEST_SKIP() << "no small file system can be made here";
+  EXPECT_EQ(*report, "28 shown unchanged");
 }
 
 TEST(LetterRun, FileNameOfTheSysopsName) {

@@ -136,12 +136,21 @@ TEST(RgListRun, CompleteListAndClosingLines) {
   EXPECT_EQ(run.Row(10), "");
 }
 
+// The error comes after the header is written; the list that was there
+// before stays, and without one none is left.
 TEST(RgListRun, EmptyUserFileIsError100AfterTheHeader) {
-  ScratchDir dir;
-  WriteInputs(0, "top\r\nline two\r\n", "%UN\r\n", "f\r\n");
-  ListRun run = RunRgList(kArgs);
-  EXPECT_EQ(run.code, 100);
-  EXPECT_EQ(testkit::ReadFile("list.ans"), "top\r\nline two\r\n");
+  for (bool old : {false, true}) {
+    ScratchDir dir;
+    WriteInputs(0, "top\r\nline two\r\n", "%UN\r\n", "f\r\n");
+    if (old) testkit::WriteFile("list.ans", "yesterday\r\n");
+    ListRun run = RunRgList(kArgs);
+    EXPECT_EQ(run.code, 100);
+    EXPECT_GT(run.Find("Runtime error 100 at "), 0);
+    EXPECT_EQ(testkit::Exists("list.ans"), old);
+    if (old) {
+      EXPECT_EQ(testkit::ReadFile("list.ans"), "yesterday\r\n");
+    }
+  }
 }
 
 TEST(RgListRun, ShortLastRecordIsError100) {
@@ -240,8 +249,9 @@ TEST(RgListRun, HeaderHoldingCtrlZ) {
   EXPECT_EQ(Shape(testkit::ReadFile("list.ans")), Repeat('h', 10) + Repeat('u', 14) + "P");
 }
 
-// A list of more than a megabyte reaches the file whole, both at a normal end
-// and when a short last record ends the run with error 100 before the footer.
+// A list of more than a megabyte reaches the file whole at a normal end; when
+// a short last record ends the run with error 100 before the footer, the old
+// list stays as it was.
 TEST(RgListRun, LongListReachesTheFileWhole) {
   const int listed = 12000;
   std::string expected;
@@ -258,11 +268,12 @@ TEST(RgListRun, LongListReachesTheFileWhole) {
     std::string output;
   } cases[] = {
       {"whole records", "", 0, expected + "foot\r\n"},
-      {"a short last record", "short", 100, expected},
+      {"a short last record", "short", 100, "yesterday\r\n"},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
     WriteInputs(0, "", "%UN%NT%LO\r\n", "foot\r\n");
+    testkit::WriteFile("list.ans", "yesterday\r\n");
     testkit::WriteFile("USERS.DAT", rgtest::ListerFile(NumberedUsers(listed + 1)) + c.tail);
     EXPECT_EQ(RunRgList(kArgs).code, c.code) << c.what;
     std::string output = testkit::ReadFile("list.ans");

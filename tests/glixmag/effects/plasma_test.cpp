@@ -10,8 +10,10 @@
 #include "platform/core/headless_host.h"
 #include "platform/core/machine.h"
 #include "platform/core/runtime.h"
+#include "tests/support/folder_sums.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/screen.h"
+#include "tests/support/small_disk.h"
 
 namespace glix {
 namespace {
@@ -174,6 +176,24 @@ TEST(Plasma, LongCacheGivesItsFirst64000BytesAndFailuresEndWithRunTimeErrors) {
   PlasmaRun run("@3000 Esc", {"new"});
   EXPECT_EQ(run.exit_code, 21);  // EISDIR
   EXPECT_EQ(testkit::RowText(*run.host.final_machine, 1), "Runtime error 21 at RunPlasma.");
+}
+
+// A new cloud that the disk cannot hold: run-time error 28, and the cache
+// of the earlier build stays whole, with no piece of the new one beside it.
+TEST(Plasma, ACacheOntoAFullDiskLeavesTheOldOne) {
+  ScratchDir dir;
+  std::filesystem::create_directory("disk");
+  std::optional<std::string> report = testkit::OnSmallDisk("disk", 96, [] {
+    WriteFile("PLASMA.IMG", CachedPicture());
+    testkit::FillDisk();
+    const testkit::FolderSums before = testkit::SumFolder();
+    PlasmaRun run("@3000 Esc", {"new"});
+    bool shown = testkit::RowText(*run.host.final_machine, 1) == "Runtime error 28 at RunPlasma.";
+    return std::to_string(run.exit_code) + (shown ? " shown" : " not shown") +
+           (testkit::SumFolder() == before ? " unchanged" : " changed");
+  });
+  if (!report) GTEST_SKIP() << "no small file system can be made here";
+  EXPECT_EQ(*report, "28 shown unchanged");
 }
 
 // Each step moves every colour of levels 1-192 down two entries, Speed

@@ -201,6 +201,33 @@ TEST(TuneBlock, HoldsTheThreeModulesAtEvenOffsets) {
   EXPECT_EQ(glix::TuneBlockBytes % 16, 0u);
 }
 
+// The player library reads past its patterns when an order entry names a
+// pattern that is not stored. Every module as it ships in the block (the
+// order list at byte 1536, 51 entries; the patterns from byte 1587, 1152
+// bytes each): each entry up to the end mark 0xFF names a stored pattern, or
+// is a jump (0x80 + place) back to an earlier place that holds a pattern.
+TEST(TuneBlock, EveryOrderEntryNamesAStoredPattern) {
+  for (const Shipped& s : kShipped) {
+    SCOPED_TRACE(s.file);
+    const uint8_t* module = glix::TuneBlock + s.image->offset;
+    ASSERT_GE(s.image->bytes, 1587u + 1152u);
+    const uint32_t patterns = (s.image->bytes - 1587) / 1152;
+    const uint8_t* order = module + 1536;
+    ASSERT_LT(order[0], patterns) << "the order starts with a pattern";
+    for (int place = 0; place < 51 && order[place] != 0xFF; ++place) {
+      if (order[place] & 0x80) {
+        int target = order[place] & 0x7F;
+        EXPECT_LT(target, place) << "jump at " << place;
+        if (target < place) {
+          EXPECT_LT(order[target], patterns) << "jump at " << place;
+        }
+        break;  // the player goes on at the target
+      }
+      EXPECT_LT(order[place], patterns) << "place " << place;
+    }
+  }
+}
+
 TEST(TuneBlock, EachTunePlaysAMinuteOrMoreBeforeItLoops) {
   for (const Shipped& s : kShipped) {
     CSilentopl opl;

@@ -7,6 +7,8 @@
 #include "glixmag/shell/main_menu.h"
 #include "platform/core/console.h"
 #include "tests/glixmag/shell/magazine_run.h"
+#include "tests/support/folder_sums.h"
+#include "tests/support/small_disk.h"
 
 namespace glix {
 namespace {
@@ -268,6 +270,32 @@ TEST(ArticleViewer, FailedExtractIsARunTimeErrorAndReleasesTheMusic) {
   EXPECT_EQ(run.Run(), 2);
   EXPECT_NE(dos::ScreenText(*run.host.final_machine).find("Runtime error 2 at ExtractArticle."),
             std::string::npos);
+}
+
+// An extract that the disk cannot hold is a run-time error with the
+// system's number, and the file of an earlier extract stays as it was.
+TEST(ArticleViewer, ExtractOntoAFullDiskLeavesTheOldFile) {
+  ScratchDir outer;
+  fs::create_directory("disk");
+  const std::string disk = fs::absolute("disk").string();
+  std::optional<std::string> report = testkit::OnSmallDisk(disk, 16, [&] {
+    WriteFile("a.txt", "an earlier extract\r\n");
+    testkit::FillDisk();
+    const testkit::FolderSums before = testkit::SumFolder();
+    int code;
+    bool shown;
+    {
+      MagazineRun run(Open(1) + "'X' \"" + disk + "/a.txt\" Enter +100 Esc Esc");
+      code = run.Run();
+      shown =
+          dos::ScreenText(*run.host.final_machine).find("Runtime error 28 at ExtractArticle.") !=
+          std::string::npos;
+    }
+    return std::to_string(code) + (shown ? " shown" : " not shown") +
+           (testkit::SumFolder() == before ? " unchanged" : " changed");
+  });
+  if (!report) GTEST_SKIP() << "no small file system can be made here";
+  EXPECT_EQ(*report, "28 shown unchanged");
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <cstdlib>
 #include <vector>
@@ -28,12 +30,31 @@ void PushText(const char* utf8) {
   SDL_PushEvent(&ev);
 }
 
+// SDL unloads its video driver's libraries (for the offscreen driver Mesa's
+// EGL and software rasteriser) at every SDL_VideoQuit. What they keep for
+// themselves would then show as leaks from unknown modules; kept loaded for
+// the whole run, it stays theirs, and the leak check (with the suppressions
+// in tests/sanitize/) looks at ours. Every library loaded by now stays.
+void KeepLoadedLibraries() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name && info->dlpi_name[0])
+          dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+}
+
 class SdlHost : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     if (SDL_VideoInit("offscreen") != 0) GTEST_SKIP() << "no offscreen video: " << SDL_GetError();
     SDL_Window* w = SDL_CreateWindow("probe", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+    if (SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, 0) : nullptr) {
+      KeepLoadedLibraries();
+      SDL_DestroyRenderer(r);
+    }
     if (w) SDL_DestroyWindow(w);
     std::string error = SDL_GetError();
     SDL_VideoQuit();

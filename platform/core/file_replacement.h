@@ -1,0 +1,57 @@
+// A new version of a file, written beside the old one and put in its place
+// only when it is complete.
+//
+// Begin creates a temporary file in the folder of the file to be replaced;
+// where the name is a symbolic link, that is the file the link points to, so
+// the link stays. Commit puts the temporary file in the old one's place with
+// one rename, with the old file's permission bits (and its owner and group,
+// where the process may give them). Abandon, or destroying one that was not
+// committed, removes the temporary file and leaves the old one as it was. So
+// a run that fails, is ended or is killed while it writes leaves yesterday's
+// file or today's complete one, never a half-written one.
+//
+// A file with more than one name (hard links) is not replaced, which would
+// leave its other names with the old version: once the new version is
+// complete, its bytes are copied into the file, so that every name sees it.
+// Only if that copy fails does the complete new version take this name's
+// place after all.
+//
+// A name that exists but is no regular file (a device such as /dev/null, a
+// pipe) cannot be replaced and is written in place. A file that may not be
+// written is refused as before (EACCES), and a folder is EISDIR.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace dos {
+
+class FileReplacement {
+ public:
+  FileReplacement() = default;
+  ~FileReplacement() { Abandon(); }
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  // `mode` is the stdio mode of the stream, "wb" or "w+b". 0, or the
+  // system's error number.
+  int Begin(std::string_view dos_name, const char* mode);
+  bool Active() const { return stream_ != nullptr; }
+  FILE* Stream() const { return stream_; }
+
+  // Flushes, syncs and renames: 0, or the error number of the step that
+  // failed, and then the old file stays as it was.
+  int Commit();
+  void Abandon() noexcept;
+
+ private:
+  FILE* stream_ = nullptr;
+  std::string temporary_;  // empty when written in place
+  std::string target_;
+  bool copy_in_ = false;  // the target has other names
+};
+
+}  // namespace dos
