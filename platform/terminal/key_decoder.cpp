@@ -419,17 +419,17 @@ KeyDecoder::Step KeyDecoder::DecodeOsc(KeyEvent& ev) {
   }
   // 4;N;rgb:RRRR/GGGG/BBBB, each component 1 to 4 hex digits.
   unsigned slot = 0;
-  char spec[5][8] = {};
-  if (std::sscanf(text.c_str(), "4;%u;rgb:%4[0-9a-fA-F]/%4[0-9a-fA-F]/%4[0-9a-fA-F]", &slot,
-                  spec[0], spec[1], spec[2]) != 4 ||
+  char hex[3][5] = {};  // each component's digits
+  if (std::sscanf(text.c_str(), "4;%u;rgb:%4[0-9a-fA-F]/%4[0-9a-fA-F]/%4[0-9a-fA-F]", &slot, hex[0],
+                  hex[1], hex[2]) != 4 ||
       slot > 255)
     return Step::kSkip;
   ev = KeyEvent{};
   ev.kind = KeyEvent::kPaletteReply;
   ev.number = static_cast<int>(slot);
   for (int i = 0; i < 3; ++i) {
-    size_t digits = std::strlen(spec[i]);
-    unsigned long v = std::strtoul(spec[i], nullptr, 16);
+    size_t digits = std::strlen(hex[i]);
+    unsigned long v = std::strtoul(hex[i], nullptr, 16);
     // Scaled to 16 bits: "f" is ffff, "cd" is cdcd.
     unsigned long max = (1ul << (4 * digits)) - 1;
     ev.rgb16[i] = static_cast<uint16_t>(v * 0xFFFF / max);

@@ -33,10 +33,10 @@ std::string XtermPaletteRestore(const SavedPalette& saved, const std::bitset<256
       reset += ";" + std::to_string(i);
       continue;
     }
-    char spec[48];
-    std::snprintf(spec, sizeof spec, ";%zu;rgb:%04x/%04x/%04x", i, saved[i].r, saved[i].g,
+    char entry[48];
+    std::snprintf(entry, sizeof entry, ";%zu;rgb:%04x/%04x/%04x", i, saved[i].r, saved[i].g,
                   saved[i].b);
-    set += spec;
+    set += entry;
   }
   std::string out;
   if (!set.empty()) out += kOsc + std::string("4") + set + kSt;

@@ -105,8 +105,8 @@ def _trace(x, y):
         # meets the surface; the side away from it stays dark.
         lit = max(0.0, n[0] * SUN_DIR[0] + n[1] * SUN_DIR[1] + n[2] * SUN_DIR[2])
         h = _norm((SUN_DIR[0] - d[0], SUN_DIR[1] - d[1], SUN_DIR[2] - d[2]))
-        spec = max(0.0, n[0] * h[0] + n[1] * h[1] + n[2] * h[2])
-        level = _sky_level(r, rim * (0.5 + 0.8 * lit)) + 0.6 * lit + spec ** 6
+        specular = max(0.0, n[0] * h[0] + n[1] * h[1] + n[2] * h[2])
+        level = _sky_level(r, rim * (0.5 + 0.8 * lit)) + 0.6 * lit + specular ** 6
         return paint.dither(x, y, min(1.0, level), SKY, SKY_N)
     hit = _floor(EYE, d, x, y)
     if hit is not None:

@@ -249,16 +249,16 @@ class PlayedTerminal:
             self.console = list(self.console_initial)
         elif t.startswith(b"\x1b]4;"):
             body = t[4:].rstrip(b"\x07").rstrip(b"\x1b\\").split(b";")
-            for slot, spec in zip(body[0::2], body[1::2]):
+            for slot, colour in zip(body[0::2], body[1::2]):
                 n = int(slot)
-                if spec == b"?":
+                if colour == b"?":
                     if self.answer_palette:
                         c = self.answer_palette[n]
                         self.type(b"\x1b]4;%d;rgb:%04x/%04x/%04x\x1b\\" % (
                             n, (c >> 16) * 0x101, (c >> 8 & 255) * 0x101, (c & 255) * 0x101))
                     continue
-                r, g, b = (int(x, 16) for x in spec[4:].split(b"/"))
-                digits = len(spec[4:].split(b"/")[0])
+                r, g, b = (int(x, 16) for x in colour[4:].split(b"/"))
+                digits = len(colour[4:].split(b"/")[0])
                 scale = lambda v: v if digits == 2 else v >> 8 if digits == 4 else v * 17
                 self.slots[n] = scale(r) << 16 | scale(g) << 8 | scale(b)
                 self.slots_set.add(n)

@@ -92,16 +92,16 @@ size_t Model::Osc(const std::string& s, size_t i) {
   while (at < body.size()) {
     size_t semi = body.find(';', at);
     int slot = std::atoi(body.substr(at, semi - at).c_str());
-    size_t spec_end = body.find(';', semi + 1);
-    std::string spec = body.substr(
-        semi + 1, spec_end == std::string::npos ? std::string::npos : spec_end - semi - 1);
-    if (spec.size() != 12 || spec.rfind("rgb:", 0) != 0) Fault("colour " + spec);
+    size_t colour_end = body.find(';', semi + 1);
+    std::string colour = body.substr(
+        semi + 1, colour_end == std::string::npos ? std::string::npos : colour_end - semi - 1);
+    if (colour.size() != 12 || colour.rfind("rgb:", 0) != 0) Fault("colour " + colour);
     auto comp = [&](size_t k) {
-      return static_cast<uint32_t>(Hex(spec[4 + 3 * k]) * 16 + Hex(spec[5 + 3 * k]));
+      return static_cast<uint32_t>(Hex(colour[4 + 3 * k]) * 16 + Hex(colour[5 + 3 * k]));
     };
     palette[static_cast<size_t>(slot & 255)] = (comp(0) << 16) | (comp(1) << 8) | comp(2);
-    if (spec_end == std::string::npos) break;
-    at = spec_end + 1;
+    if (colour_end == std::string::npos) break;
+    at = colour_end + 1;
   }
   return end + 2;
 }
