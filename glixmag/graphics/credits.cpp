@@ -47,14 +47,17 @@ void DrawCreditRow(const CreditLine& line, int a, int b, uint8_t* frame) {
   }
 }
 
+void CreditsFrame(int a, int b, uint8_t* frame) {
+  DrawCreditRow(CreditLines[a], a, b, frame);
+  std::memmove(frame, frame + kCreditsSize, kCreditsScrollBytes);
+}
+
 void RunCredits() {
   LoadTweakedMode();
   int a = 0, b = 0;
   for (;;) {
     dos::WaitRetraceEnd();
-    uint8_t* frame = dos::VgaFrame();
-    DrawCreditRow(CreditLines[a], a, b, frame);
-    std::memmove(frame, frame + kCreditsSize, kCreditsScrollBytes);
+    CreditsFrame(a, b, dos::VgaFrame());
     b = (b + 1) % kCreditsFrameRows;
     if (b == 0) a = (a + 1) % kCreditLineCount;
     if (dos::KeyWaiting()) break;

@@ -17,7 +17,6 @@ uint8_t Speed = kPlasmaStartSpeed;
 namespace {
 
 constexpr int kLevels = 192;
-constexpr const char kCacheName[] = "PLASMA.IMG";
 constexpr const char kPlace[] = "RunPlasma";
 constexpr int kDiskWriteError = 101;
 
@@ -65,13 +64,13 @@ uint8_t RandomLevel() { return static_cast<uint8_t>(1 + Random(kLevels)); }
 // cache, or failing to write it, ends the program with a run-time error.
 void LoadOrBuildPicture(uint8_t* frame) {
   dos::BinaryFile file;
-  bool cached = file.OpenRead(kCacheName) == 0;
+  bool cached = file.OpenRead(kPlasmaCacheName) == 0;
   if (cached && dos::ProgramArgs().empty()) {
     if (file.Read(frame, kPlasmaBytes) != kPlasmaBytes) dos::RunError(dos::kErrReadPastEnd, kPlace);
   } else {
     file.Close();
     ComputeCloud(frame);
-    int error = file.Create(kCacheName);
+    int error = file.Create(kPlasmaCacheName);
     if (error != 0) dos::RunError(error, kPlace);
     if (!file.Write(frame, kPlasmaBytes)) {
       error = file.Close();

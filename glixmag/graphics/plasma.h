@@ -6,9 +6,9 @@
 // their ends, moved at random by up to the edge's length, and its centre to
 // the mean of its corners, and is cut into four. A key pressed meanwhile
 // stops the build where it is; the pixels not yet reached keep level 0,
-// which shows as grey. The picture is kept in "PLASMA.IMG" (64000 bytes, row
-// by row) and read back on the next run, unless the program was started with
-// an argument.
+// which shows as grey. The picture is kept in kPlasmaCacheName (64000 bytes,
+// row by row) and read back on the next run, unless the program was started
+// with an argument; the magazine deletes it when it quits.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,7 @@ constexpr int kPlasmaWidth = 320;
 constexpr int kPlasmaHeight = 200;
 constexpr int kPlasmaBytes = kPlasmaWidth * kPlasmaHeight;
 constexpr uint8_t kPlasmaStartSpeed = 20;
+constexpr const char kPlasmaCacheName[] = "PLASMA.IMG";
 
 // Milliseconds between two colour steps; Up lowers it, Down raises it. It
 // holds from one run of the effect to the next.

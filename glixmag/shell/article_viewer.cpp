@@ -9,6 +9,7 @@
 #include "platform/core/console.h"
 #include "platform/core/dosfile.h"
 #include "platform/core/keys.h"
+#include "platform/core/line_entry.h"
 #include "platform/core/runtime.h"
 
 namespace glix {
@@ -98,7 +99,6 @@ bool IsBlankName(const std::string& name) { return name.empty() || name == " " |
 // screen. A longer name shows its last 68 characters.
 constexpr int kNameColumn = 12;
 constexpr size_t kNameCells = 68;
-constexpr size_t kMaxName = 126;  // as the console's line entry
 
 // Shows the name's tail in the field, blanking what an earlier, longer echo
 // left, and returns how many cells it shows.
@@ -112,11 +112,11 @@ size_t EchoName(const std::string& name, size_t shown_before) {
   return tail.size();
 }
 
-// The line entry of the prompt: characters 32..255, Backspace takes the last
-// back, Esc all of them, Enter ends it; an extended key stores nothing. Enter
-// writes nothing, so the row below is never touched.
+// The console's line entry rules (dos::LineEntry), echoed in the field; an
+// extended key stores nothing. Enter ends it and writes nothing, so the row
+// below is never touched.
 std::string ReadExtractName() {
-  std::string name;
+  dos::LineEntry entry;
   size_t shown = 0;
   for (;;) {
     uint8_t ch = dos::GetKey();
@@ -124,18 +124,8 @@ std::string ReadExtractName() {
       dos::GetKey();
       continue;
     }
-    if (ch == 13) return name;
-    if (ch == 8) {
-      if (name.empty()) continue;
-      name.pop_back();
-    } else if (ch == 27) {
-      name.clear();
-    } else if (ch >= 32 && name.size() < kMaxName) {
-      name.push_back(static_cast<char>(ch));
-    } else {
-      continue;
-    }
-    shown = EchoName(name, shown);
+    if (ch == dos::key::kEnter) return entry.Text();
+    if (entry.Key(ch) != 0) shown = EchoName(entry.Text(), shown);
   }
 }
 

@@ -15,8 +15,6 @@ namespace glix {
 
 namespace {
 
-constexpr int kEffectsEntry = 9, kCreditsEntry = 10;
-
 // One key, with the scan code that follows the 0 of an extended key, so that
 // the scan code is not read later as a key of its own.
 uint8_t DiscardKey() {

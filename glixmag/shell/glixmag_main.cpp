@@ -64,7 +64,7 @@ void PickSplash() {
 
 [[noreturn]] void CloseMagazine() {
   dos::SetBackground(0);
-  dos::DeleteFile("plasma.img");
+  dos::DeleteFile(kPlasmaCacheName);
   MusicPlayer.PlayerFade();
   FadeOutSequence();
   dos::ClearScreen();

@@ -17,8 +17,6 @@ constexpr const char* kLabels[kMenuEntries] = {
     "  Cool VGA Effects  ", "      Credits       ", "       Quit!        ",
 };
 
-constexpr int kMusicEntry = 8, kEffectsEntry = 9, kCreditsEntry = 10, kQuitEntry = 11;
-
 void ReadMenuKey() {
   LastKey = dos::GetKey();
   LastScan = LastKey == 0 ? dos::GetKey() : ' ';

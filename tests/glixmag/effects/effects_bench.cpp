@@ -82,11 +82,10 @@ void CreditsFrames(FILE* out) {
   glix::LoadTweakedMode();
   std::vector<double> us;
   for (int n = 0; n < 2000; ++n) {
-    int a = (n / 8) % glix::kCreditLineCount, b = n % 8;
+    int a = (n / glix::kCreditsFrameRows) % glix::kCreditLineCount;
+    int b = n % glix::kCreditsFrameRows;
     auto t0 = Clock::now();
-    uint8_t* frame = dos::VgaFrame();
-    glix::DrawCreditRow(glix::CreditLines[a], a, b, frame);
-    std::memmove(frame, frame + glix::kCreditsSize, glix::kCreditsScrollBytes);
+    glix::CreditsFrame(a, b, dos::VgaFrame());
     dos::KeyWaiting();
     us.push_back(Ms(Clock::now() - t0) * 1000);
   }

@@ -156,9 +156,9 @@ TEST(MainMenu, MissingDataFileGivesItsNoticeAndExitCodeZero) {
 TEST(MainMenu, PlasmaCacheIsDeletedAtExitUnderAnyCase) {
   {
     MagazineRun run(At(kMenuReadyMs) + "Esc");
-    WriteFile("PLASMA.IMG", std::string(64000, '\0'));
+    WriteFile("Plasma.Img", std::string(64000, '\0'));
     EXPECT_EQ(run.Run(), 0);
-    EXPECT_FALSE(testkit::Exists("PLASMA.IMG"));
+    EXPECT_FALSE(testkit::Exists("Plasma.Img"));
   }
   {
     MagazineRun run(At(kMenuReadyMs) + "Esc");  // absent: no error
