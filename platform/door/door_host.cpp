@@ -23,6 +23,7 @@
 #include "platform/terminal/key_delivery.h"
 #include "platform/terminal/screen_renderer.h"
 #include "platform/terminal/screen_view.h"
+#include "platform/terminal/terminal_palette.h"
 #include "platform/terminal/tty_control.h"
 
 namespace dos::door {
@@ -45,16 +46,6 @@ constexpr int64_t kAnswerWaitUs = 1500000;
 constexpr int64_t kVirtualPatienceUs = 3000000;
 constexpr int64_t kLastBytesUs = 3000000;
 constexpr int kZmodemTimeoutS = 120;
-
-// The 16 palette slots in ANSI order (black, red, green, yellow, blue,
-// magenta, cyan, white, then the bright ones) of each PC text colour.
-constexpr int kAnsiSlotOfPc[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-
-void AppendHex2(std::string& out, uint32_t v) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += kHex[(v >> 4) & 15];
-  out += kHex[v & 15];
-}
 
 class DoorHost : public Host {
  public:
@@ -210,15 +201,11 @@ std::string DoorHost::PaletteChanges() {
   if (!cterm_palette_ || !picture_.text) return out;
   for (int c = 0; c < 16; ++c) {
     uint32_t rgb = picture_.rgb[picture_.colour_entries[static_cast<size_t>(c)]];
-    size_t slot = static_cast<size_t>(kAnsiSlotOfPc[c]);
+    size_t slot = static_cast<size_t>(AnsiOfPc(c));
     if (slots_known_ && slots_[slot] == rgb) continue;
     slots_[slot] = rgb;
-    out += "\x1b]4;" + std::to_string(slot) + ";rgb:";
-    AppendHex2(out, rgb >> 16);
-    out += '/';
-    AppendHex2(out, rgb >> 8);
-    out += '/';
-    AppendHex2(out, rgb);
+    out += "\x1b]4;";
+    AppendXtermPaletteEntry(slot, rgb, out);
     out += "\x1b\\";
   }
   slots_known_ = true;
