@@ -78,6 +78,7 @@ class DoorHost : public Host {
   std::string PaletteChanges();
   int64_t NextWake(int64_t now, int64_t until_us) const;
   bool Block(const Machine& m, int64_t until_us);
+  void Drain(int64_t give_up_us);
 
   DoorSettings settings_;
   DropFile drop_;
@@ -277,12 +278,18 @@ void DoorHost::Wait(Machine& m, int64_t until_us, bool wake_on_input) {
   }
 }
 
-void DoorHost::DeliverUserFile(std::string_view written) {
-  link_->Write("\x1b[0m\x1b[2J\x1b[H");
-  while (link_->Pending() > 0 && link_->Flush()) {
+// Sends what is queued as the link takes it, until the caller hangs up or the
+// time (MonotonicUs) is up.
+void DoorHost::Drain(int64_t give_up_us) {
+  while (link_->Pending() > 0 && link_->Flush() && MonotonicUs() < give_up_us) {
     pollfd p{link_->InFd(), POLLOUT, 0};
     ::poll(&p, 1, 50);
   }
+}
+
+void DoorHost::DeliverUserFile(std::string_view written) {
+  link_->Write(kClear);
+  Drain(kForever);
   ZmodemSend(*link_, HostPath(written), kZmodemTimeoutS);
   if (link_->HungUp()) throw ProgramExit{kHangUpCode};
   renderer_.Invalidate();
@@ -305,11 +312,7 @@ void DoorHost::Finish(Machine& m, int exit_code) noexcept {
       out += "\x1b[0m";  // no line end: on the last row it would scroll the screen
       if (cterm_palette_ && slots_known_) out += "\x1b]104\x1b\\";  // the caller's palette back
       link_->Write(out);
-      const int64_t give_up = MonotonicUs() + kLastBytesUs;
-      while (link_->Pending() > 0 && link_->Flush() && MonotonicUs() < give_up) {
-        pollfd p{link_->InFd(), POLLOUT, 0};
-        ::poll(&p, 1, 50);
-      }
+      Drain(MonotonicUs() + kLastBytesUs);
     }
   } catch (...) {
   }
