@@ -67,6 +67,10 @@ class DoorHost : public Host {
   int64_t Now(const Machine& m) const {
     return settings_.virtual_clock ? m.now_us : MonotonicUs() - epoch_us_;
   }
+  // When the idle limit ends the session, without a key before it.
+  int64_t IdleEndUs() const {
+    return last_key_us_ + int64_t{settings_.idle_minutes} * 60 * 1000000;
+  }
   void ChoosePath(bool cterm);
   void ReadInput(Machine* m);
   void HandleInput(Machine* m, int64_t now);
@@ -178,7 +182,7 @@ void DoorHost::CheckLimits(Machine&, int64_t now) {
   if (now >= session_end_us_)
     EndSession("Your time is up" + (name.empty() ? std::string() : ", " + name) +
                ". Back to the board!");
-  if (now - last_key_us_ >= int64_t{settings_.idle_minutes} * 60 * 1000000)
+  if (now >= IdleEndUs())
     EndSession("No key for " + std::to_string(settings_.idle_minutes) +
                (settings_.idle_minutes == 1 ? " minute" : " minutes") + ". Back to the board!");
 }
@@ -271,9 +275,7 @@ void DoorHost::Wait(Machine& m, int64_t until_us, bool wake_on_input) {
     if (!Block(m, until_us) && settings_.virtual_clock) {
       // Nothing came: the clock moves on to what is due next, and when
       // nothing is, to the next limit of the session.
-      int64_t limit =
-          std::min(session_end_us_, last_key_us_ + int64_t{settings_.idle_minutes} * 60 * 1000000);
-      m.now_us = std::max(m.now_us, std::min(scheduled, limit));
+      m.now_us = std::max(m.now_us, std::min({scheduled, session_end_us_, IdleEndUs()}));
     }
   }
 }
