@@ -306,8 +306,7 @@ void DoorHost::Finish(Machine& m, int exit_code) noexcept {
       std::string out;
       if (!ended_) {
         ComposePicture(m, picture_);
-        Picture cells = picture_;
-        ComposeView(cells, style_, view_);
+        ComposeView(picture_, style_, view_);
         out += PaletteChanges();
         renderer_.Flush(view_, out);
       }
