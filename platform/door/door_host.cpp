@@ -23,6 +23,7 @@
 #include "platform/terminal/key_delivery.h"
 #include "platform/terminal/screen_renderer.h"
 #include "platform/terminal/screen_view.h"
+#include "platform/terminal/terminal_palette.h"
 #include "platform/terminal/tty_control.h"
 
 namespace dos::door {
@@ -46,16 +47,6 @@ constexpr int64_t kVirtualPatienceUs = 3000000;
 constexpr int64_t kLastBytesUs = 3000000;
 constexpr int kZmodemTimeoutS = 120;
 
-// The 16 palette slots in ANSI order (black, red, green, yellow, blue,
-// magenta, cyan, white, then the bright ones) of each PC text colour.
-constexpr int kAnsiSlotOfPc[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-
-void AppendHex2(std::string& out, uint32_t v) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += kHex[(v >> 4) & 15];
-  out += kHex[v & 15];
-}
-
 class DoorHost : public Host {
  public:
   DoorHost(const DoorSettings& settings, const DropFile& drop, std::unique_ptr<CallerLink> link)
@@ -76,6 +67,10 @@ class DoorHost : public Host {
   int64_t Now(const Machine& m) const {
     return settings_.virtual_clock ? m.now_us : MonotonicUs() - epoch_us_;
   }
+  // When the idle limit ends the session, without a key before it.
+  int64_t IdleEndUs() const {
+    return last_key_us_ + int64_t{settings_.idle_minutes} * 60 * 1000000;
+  }
   void ChoosePath(bool cterm);
   void ReadInput(Machine* m);
   void HandleInput(Machine* m, int64_t now);
@@ -87,6 +82,7 @@ class DoorHost : public Host {
   std::string PaletteChanges();
   int64_t NextWake(int64_t now, int64_t until_us) const;
   bool Block(const Machine& m, int64_t until_us);
+  void Drain(int64_t give_up_us);
 
   DoorSettings settings_;
   DropFile drop_;
@@ -186,7 +182,7 @@ void DoorHost::CheckLimits(Machine&, int64_t now) {
   if (now >= session_end_us_)
     EndSession("Your time is up" + (name.empty() ? std::string() : ", " + name) +
                ". Back to the board!");
-  if (now - last_key_us_ >= int64_t{settings_.idle_minutes} * 60 * 1000000)
+  if (now >= IdleEndUs())
     EndSession("No key for " + std::to_string(settings_.idle_minutes) +
                (settings_.idle_minutes == 1 ? " minute" : " minutes") + ". Back to the board!");
 }
@@ -210,15 +206,11 @@ std::string DoorHost::PaletteChanges() {
   if (!cterm_palette_ || !picture_.text) return out;
   for (int c = 0; c < 16; ++c) {
     uint32_t rgb = picture_.rgb[picture_.colour_entries[static_cast<size_t>(c)]];
-    size_t slot = static_cast<size_t>(kAnsiSlotOfPc[c]);
+    size_t slot = static_cast<size_t>(AnsiOfPc(c));
     if (slots_known_ && slots_[slot] == rgb) continue;
     slots_[slot] = rgb;
-    out += "\x1b]4;" + std::to_string(slot) + ";rgb:";
-    AppendHex2(out, rgb >> 16);
-    out += '/';
-    AppendHex2(out, rgb >> 8);
-    out += '/';
-    AppendHex2(out, rgb);
+    out += "\x1b]4;";
+    AppendXtermPaletteEntry(slot, rgb, out);
     out += "\x1b\\";
   }
   slots_known_ = true;
@@ -283,19 +275,23 @@ void DoorHost::Wait(Machine& m, int64_t until_us, bool wake_on_input) {
     if (!Block(m, until_us) && settings_.virtual_clock) {
       // Nothing came: the clock moves on to what is due next, and when
       // nothing is, to the next limit of the session.
-      int64_t limit =
-          std::min(session_end_us_, last_key_us_ + int64_t{settings_.idle_minutes} * 60 * 1000000);
-      m.now_us = std::max(m.now_us, std::min(scheduled, limit));
+      m.now_us = std::max(m.now_us, std::min({scheduled, session_end_us_, IdleEndUs()}));
     }
   }
 }
 
-void DoorHost::DeliverUserFile(std::string_view written) {
-  link_->Write("\x1b[0m\x1b[2J\x1b[H");
-  while (link_->Pending() > 0 && link_->Flush()) {
+// Sends what is queued as the link takes it, until the caller hangs up or the
+// time (MonotonicUs) is up.
+void DoorHost::Drain(int64_t give_up_us) {
+  while (link_->Pending() > 0 && link_->Flush() && MonotonicUs() < give_up_us) {
     pollfd p{link_->InFd(), POLLOUT, 0};
     ::poll(&p, 1, 50);
   }
+}
+
+void DoorHost::DeliverUserFile(std::string_view written) {
+  link_->Write(kClear);
+  Drain(kForever);
   ZmodemSend(*link_, HostPath(written), kZmodemTimeoutS);
   if (link_->HungUp()) throw ProgramExit{kHangUpCode};
   renderer_.Invalidate();
@@ -310,19 +306,14 @@ void DoorHost::Finish(Machine& m, int exit_code) noexcept {
       std::string out;
       if (!ended_) {
         ComposePicture(m, picture_);
-        Picture cells = picture_;
-        ComposeView(cells, style_, view_);
+        ComposeView(picture_, style_, view_);
         out += PaletteChanges();
         renderer_.Flush(view_, out);
       }
       out += "\x1b[0m";  // no line end: on the last row it would scroll the screen
       if (cterm_palette_ && slots_known_) out += "\x1b]104\x1b\\";  // the caller's palette back
       link_->Write(out);
-      const int64_t give_up = MonotonicUs() + kLastBytesUs;
-      while (link_->Pending() > 0 && link_->Flush() && MonotonicUs() < give_up) {
-        pollfd p{link_->InFd(), POLLOUT, 0};
-        ::poll(&p, 1, 50);
-      }
+      Drain(MonotonicUs() + kLastBytesUs);
     }
   } catch (...) {
   }

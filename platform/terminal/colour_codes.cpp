@@ -11,9 +11,6 @@ namespace dos {
 namespace {
 
 constexpr int kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
-// The ANSI colour number of each PC colour (0..7): black, blue, green, cyan,
-// red, magenta, brown, light grey.
-constexpr char kAnsiOfPc[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
 
 // Mono: a background at least this bright is lit; text at least this bright
 // shows on an unlit one, and is bold from the second level on.
@@ -68,7 +65,7 @@ void AppendColour(ColourMode mode, bool foreground, uint32_t code, std::string& 
       return;
     default:
       p += foreground ? '3' : '4';
-      p += kAnsiOfPc[code & 7];
+      p += static_cast<char>('0' + AnsiOfPc(static_cast<int>(code & 7)));
       return;
   }
 }

@@ -9,8 +9,6 @@ namespace {
 constexpr char kOsc[] = "\x1b]";
 constexpr char kSt[] = "\x1b\\";
 constexpr char kHex[] = "0123456789abcdef";
-// The console's slot of each PC text colour: the ANSI number, bright ones 8 on.
-constexpr int kLinuxSlotOfPc[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 
 void AppendHex2(std::string& out, uint32_t v) {
   out += kHex[(v >> 4) & 15];
@@ -18,6 +16,16 @@ void AppendHex2(std::string& out, uint32_t v) {
 }
 
 }  // namespace
+
+void AppendXtermPaletteEntry(size_t slot, uint32_t rgb, std::string& out) {
+  out += std::to_string(slot);
+  out += ";rgb:";
+  AppendHex2(out, rgb >> 16);
+  out += '/';
+  AppendHex2(out, rgb >> 8);
+  out += '/';
+  AppendHex2(out, rgb);
+}
 
 std::string XtermPaletteQuery(int count) {
   std::string q = std::string(kOsc) + "4";
@@ -55,16 +63,10 @@ void PaletteSlots::Sync(const std::array<uint32_t, 256>& wanted, const std::bits
     if (mode_ == ColourMode::kPalette256) {
       out += open ? ";" : "\x1b]4;";
       open = true;
-      out += std::to_string(i);
-      out += ";rgb:";
-      AppendHex2(out, rgb >> 16);
-      out += '/';
-      AppendHex2(out, rgb >> 8);
-      out += '/';
-      AppendHex2(out, rgb);
+      AppendXtermPaletteEntry(i, rgb, out);
     } else {
-      out += "\x1b]P";
-      out += kHex[kLinuxSlotOfPc[i]];
+      out += "\x1b]P";  // the console's slots are in ANSI order
+      out += kHex[AnsiOfPc(static_cast<int>(i))];
       AppendHex2(out, rgb >> 16);
       AppendHex2(out, rgb >> 8);
       AppendHex2(out, rgb);

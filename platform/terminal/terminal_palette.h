@@ -15,6 +15,7 @@
 
 #include <array>
 #include <bitset>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -28,6 +29,10 @@ struct PaletteEntry16 {
   uint16_t r = 0, g = 0, b = 0;
 };
 using SavedPalette = std::array<PaletteEntry16, 256>;
+
+// Appends one entry of an OSC 4 sequence that sets a slot: "slot;rgb:rr/gg/bb"
+// for the colour 0xRRGGBB.
+void AppendXtermPaletteEntry(size_t slot, uint32_t rgb, std::string& out);
 
 // Asks for slots 0..count-1 in one sequence.
 std::string XtermPaletteQuery(int count = 256);
