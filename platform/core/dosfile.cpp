@@ -184,7 +184,6 @@ bool TextReader::ReadLine(std::string& line) {
 
 int TextWriter::Create(std::string_view dos_name) {
   SafePoint();
-  file_.Abandon();
   error_ = 0;
   return file_.Begin(dos_name, "wb");
 }
