@@ -13,12 +13,7 @@ namespace {
 
 // The device opens on a thread of its own, so that the program's clock does
 // not lose the time that takes; the stream is pulled once it is open.
-bool OpenInBackground(AudioSource source, void* user, int rate_hz) {
-  SdlAudioOpenInBackground(source, user, rate_hz);
-  return source != nullptr;
-}
-
-const SoundOut kSdlSound{OpenInBackground, SdlAudioClose};
+const SoundOut kSdlSound{SdlAudioOpenInBackground, SdlAudioClose};
 
 std::unique_ptr<Host> SoundingTerminal() { return MakeTerminalHost(&kSdlSound); }
 

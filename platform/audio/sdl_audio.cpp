@@ -143,12 +143,13 @@ void JoinOpener() {
 
 }  // namespace
 
-void SdlAudioOpenInBackground(AudioSource source, void* user, int rate_hz) {
+bool SdlAudioOpenInBackground(AudioSource source, void* user, int rate_hz) {
   JoinOpener();
-  if (source == nullptr) return;
+  if (source == nullptr) return false;
   request = {source, user, rate_hz};
   opener = SDL_CreateThread(OpenInBackground, "audio open", nullptr);
   if (!opener) OpenInBackground(nullptr);  // no thread to be had: here, then
+  return true;
 }
 
 bool SdlAudioOpen(AudioSource source, void* user, int rate_hz) {

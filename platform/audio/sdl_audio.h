@@ -19,8 +19,9 @@ bool SdlAudioOpen(AudioSource source, void* user, int rate_hz);
 // The same, with the device opened on a thread of its own: the caller goes on
 // at once (opening takes a tenth of a second and more where there is no
 // sound card, which the program's clock must not lose). The source is pulled
-// once the device is open; nothing happens when there is none.
-void SdlAudioOpenInBackground(AudioSource source, void* user, int rate_hz);
+// once the device is open; nothing happens when there is none. False only
+// for no source: whether a device opens is not known yet.
+bool SdlAudioOpenInBackground(AudioSource source, void* user, int rate_hz);
 
 // Stops the stream (once a background open has finished) and releases the
 // device; when it returns, the source is no longer called. Harmless when

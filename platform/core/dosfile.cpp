@@ -21,7 +21,6 @@ namespace dos {
 namespace {
 
 constexpr size_t kSkipSafePoint = 1 << 16;  // skipped bytes of a long line between safe points
-constexpr int kDiskWriteError = 101;
 
 bool Exists(const std::string& path) {
   struct stat st;
@@ -185,7 +184,6 @@ bool TextReader::ReadLine(std::string& line) {
 
 int TextWriter::Create(std::string_view dos_name) {
   SafePoint();
-  file_.Abandon();
   error_ = 0;
   return file_.Begin(dos_name, "wb");
 }
@@ -194,7 +192,7 @@ void TextWriter::Write(std::string_view text) {
   SafePoint();
   FILE* f = file_.Stream();
   if (f && !text.empty() && std::fwrite(text.data(), 1, text.size(), f) != text.size() && !error_)
-    error_ = errno ? errno : kDiskWriteError;
+    error_ = errno ? errno : kErrDiskWrite;
 }
 
 void TextWriter::WriteLine(std::string_view text) {
@@ -309,7 +307,7 @@ bool BinaryFile::Write(const void* buf, size_t n) {
   SafePoint();
   if (!f_) return false;
   if (std::fwrite(buf, 1, n, f_) == n) return true;
-  if (!error_) error_ = errno ? errno : kDiskWriteError;
+  if (!error_) error_ = errno ? errno : kErrDiskWrite;
   return false;
 }
 
@@ -325,7 +323,7 @@ int BinaryFile::Close() {
     }
     return created_.Commit();
   }
-  if (f_ && std::fclose(f_) != 0 && error == 0) error = errno ? errno : kDiskWriteError;
+  if (f_ && std::fclose(f_) != 0 && error == 0) error = errno ? errno : kErrDiskWrite;
   f_ = nullptr;
   return error;
 }

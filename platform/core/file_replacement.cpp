@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/core/dosfile.h"
+#include "platform/core/runtime.h"
 
 namespace dos {
 
@@ -16,7 +17,6 @@ namespace {
 
 constexpr int kMaxLinks = 40;  // as the kernel follows them
 constexpr size_t kMaxTemporaryStem = 200;
-constexpr int kDiskWriteError = 101;
 
 int ErrorOr(int fallback) { return errno != 0 ? errno : fallback; }
 
@@ -55,19 +55,19 @@ int CopyInto(int from, const std::string& target) {
   for (off_t at = 0;;) {
     ssize_t n = ::pread(from, buf, sizeof buf, at);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) error = ErrorOr(kDiskWriteError);
+    if (n < 0) error = ErrorOr(kErrDiskWrite);
     if (n <= 0) break;
     for (ssize_t done = 0; done < n && error == 0;) {
       ssize_t w = ::write(to, buf + done, static_cast<size_t>(n - done));
       if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) error = ErrorOr(kDiskWriteError);
+      if (w <= 0) error = ErrorOr(kErrDiskWrite);
       done += w > 0 ? w : 0;
     }
     if (error != 0) break;
     at += n;
   }
-  if (error == 0 && ::fdatasync(to) != 0) error = ErrorOr(kDiskWriteError);
-  if (::close(to) != 0 && error == 0) error = ErrorOr(kDiskWriteError);
+  if (error == 0 && ::fdatasync(to) != 0) error = ErrorOr(kErrDiskWrite);
+  if (::close(to) != 0 && error == 0) error = ErrorOr(kErrDiskWrite);
   return error;
 }
 
@@ -121,18 +121,18 @@ int FileReplacement::Commit() {
   if (!stream_) return 0;
   errno = 0;
   int error = 0;
-  if (std::fflush(stream_) != 0) error = ErrorOr(kDiskWriteError);
+  if (std::fflush(stream_) != 0) error = ErrorOr(kErrDiskWrite);
   // On the disk before the name moves: after a power cut the name holds the
   // old file or the whole new one.
   if (error == 0 && !temporary_.empty() && ::fdatasync(::fileno(stream_)) != 0)
-    error = ErrorOr(kDiskWriteError);
+    error = ErrorOr(kErrDiskWrite);
   if (error == 0 && copy_in_ && CopyInto(::fileno(stream_), target_) == 0) {
     std::fclose(stream_);
     stream_ = nullptr;
     Abandon();  // the copy is in place; the temporary file goes
     return 0;
   }
-  if (std::fclose(stream_) != 0 && error == 0) error = ErrorOr(kDiskWriteError);
+  if (std::fclose(stream_) != 0 && error == 0) error = ErrorOr(kErrDiskWrite);
   stream_ = nullptr;
   if (temporary_.empty()) return error;
   if (error == 0 && ::rename(temporary_.c_str(), target_.c_str()) != 0) error = ErrorOr(5);

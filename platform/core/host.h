@@ -3,6 +3,8 @@
 // in console.h and vga.h hand it their turn whenever they wait or poll.
 #pragma once
 
+#include <time.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -81,6 +83,12 @@ class Host {
 
 // The system's monotonic clock in microseconds, for hosts on the wall clock.
 int64_t MonotonicUs();
+
+// A duration of `us` microseconds (0 or more) as the timespec that the
+// hosts' sleeps (ppoll) take.
+inline timespec ToTimespec(int64_t us) {
+  return {static_cast<time_t>(us / 1000000), static_cast<long>(us % 1000000) * 1000};
+}
 
 // The host of this run (set by the runtime).
 Host& H();

@@ -28,6 +28,7 @@ struct ProgramExit {
 
 // Run-time error numbers.
 constexpr int kErrReadPastEnd = 100;
+constexpr int kErrDiskWrite = 101;
 constexpr int kErrBadNumber = 106;
 
 [[noreturn]] void EndProgram(int code);

@@ -250,7 +250,7 @@ bool DoorHost::Block(const Machine& m, int64_t until_us) {
   if (settings_.virtual_clock) left = left < 0 ? kVirtualPatienceUs : 0;
   const short events = static_cast<short>(POLLIN | (link_->Pending() ? POLLOUT : 0));
   pollfd fds[2] = {{link_->InFd(), events, 0}, {tty::WakeFd(), POLLIN, 0}};
-  timespec ts{static_cast<time_t>(left / 1000000), static_cast<long>(left % 1000000) * 1000};
+  timespec ts = ToTimespec(left);
   int n = ppoll(fds, fds[1].fd >= 0 ? 2 : 1, left < 0 ? nullptr : &ts, nullptr);
   if (fds[1].revents) tty::DrainWake();
   return n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLOUT));

@@ -127,8 +127,7 @@ class SdlHost final : public Host {
   // The device opens on a thread of its own, so that the program's clock does
   // not lose the time it takes; the stream is pulled once it is open.
   bool AudioOpen(AudioSource source, void* user, int rate_hz) override {
-    SdlAudioOpenInBackground(source, user, rate_hz);
-    audio_ = source != nullptr;
+    audio_ = SdlAudioOpenInBackground(source, user, rate_hz);
     return audio_;
   }
 

@@ -134,7 +134,7 @@ bool LineHost::FillInput(int64_t deadline_us) {
   if (eof_) return false;
   pollfd fds[2] = {{in_fd_, POLLIN, 0}, {tty::WakeFd(), POLLIN, 0}};
   int64_t left = deadline_us == kForever ? -1 : std::max<int64_t>(0, deadline_us - Now());
-  timespec ts{static_cast<time_t>(left / 1000000), static_cast<long>(left % 1000000) * 1000};
+  timespec ts = ToTimespec(left);
   int n = ppoll(fds, fds[1].fd >= 0 ? 2 : 1, left < 0 ? nullptr : &ts, nullptr);
   if (n <= 0) return false;
   if (fds[1].revents) {
@@ -187,7 +187,7 @@ void LineHost::Sleep(int64_t until_us) {
     int64_t left = until_us - Now();
     if (left <= 0) return;
     pollfd fd{tty::WakeFd(), POLLIN, 0};
-    timespec ts{static_cast<time_t>(left / 1000000), static_cast<long>(left % 1000000) * 1000};
+    timespec ts = ToTimespec(left);
     if (ppoll(&fd, fd.fd >= 0 ? 1 : 0, &ts, nullptr) > 0) tty::DrainWake();
     CheckEndSignal();
   }

@@ -318,7 +318,7 @@ void TerminalHost::Block(int64_t until_us) {
   int64_t left = wake == kForever ? -1 : std::max<int64_t>(0, wake - now);
   const short events = static_cast<short>(POLLIN | (link_.Pending() ? POLLOUT : 0));
   pollfd fds[2] = {{fd_, events, 0}, {tty::WakeFd(), POLLIN, 0}};
-  timespec ts{static_cast<time_t>(left / 1000000), static_cast<long>(left % 1000000) * 1000};
+  timespec ts = ToTimespec(left);
   int n = ppoll(fds, 2, left < 0 ? nullptr : &ts, nullptr);
   last_input_check_us_ = Now();
   if (n <= 0) return;
@@ -367,7 +367,7 @@ void TerminalHost::AwaitAnswers(int64_t timeout_us) {
     int64_t left = give_up - Now();
     if (left <= 0) return;
     pollfd fds[2] = {{fd_, POLLIN, 0}, {tty::WakeFd(), POLLIN, 0}};
-    timespec ts{static_cast<time_t>(left / 1000000), static_cast<long>(left % 1000000) * 1000};
+    timespec ts = ToTimespec(left);
     int n = ppoll(fds, 2, &ts, nullptr);
     if (n <= 0) continue;
     if (fds[1].revents) tty::DrainWake();

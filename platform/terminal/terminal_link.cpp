@@ -76,7 +76,7 @@ bool TerminalLink::Drain(int64_t timeout_us) {
     int64_t left = give_up - MonotonicUs();
     if (left <= 0 || tty::EndSignal() != signal_before) return false;
     pollfd fds[2] = {{fd_, POLLOUT, 0}, {tty::WakeFd(), POLLIN, 0}};
-    timespec ts{static_cast<time_t>(left / 1000000), static_cast<long>(left % 1000000) * 1000};
+    timespec ts = ToTimespec(left);
     int n = ppoll(fds, fds[1].fd >= 0 ? 2 : 1, &ts, nullptr);
     if (n > 0 && (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL))) return false;
     if (n > 0 && fds[1].revents) tty::DrainWake();

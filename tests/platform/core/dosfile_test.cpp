@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
 
 #include "platform/core/dosfile.h"
 #include "tests/support/scratch_dir.h"
@@ -12,29 +9,24 @@ namespace dos {
 namespace {
 
 namespace fs = std::filesystem;
+using testkit::ReadFile;
+using testkit::WriteFile;
 
 class DosFile : public ::testing::Test {
  protected:
   void SetUp() override { fs::create_directories(dir_ / "Data" / "Sub"); }
-  static void Put(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-  }
-  static std::string Get(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
   testkit::ScratchDir scratch_;
   fs::path dir_{scratch_.path()};
 };
 
 TEST_F(DosFile, NamesAreMatchedWithoutRegardToCase) {
-  Put("Data/Sub/USERS.DAT", "x");
+  WriteFile("Data/Sub/USERS.DAT", "x");
   EXPECT_EQ(HostPath("data\\sub\\users.dat"), "Data/Sub/USERS.DAT");
   EXPECT_EQ(HostPath("DATA\\SUB\\\\users.dat"), "Data/Sub/USERS.DAT");  // doubled separator
   EXPECT_EQ(HostPath("data/sub/new.txt"), "Data/Sub/new.txt");          // a new file keeps its name
   EXPECT_EQ(HostPath(dir_.string() + "/DATA/sub/"), dir_.string() + "/Data/Sub/");
   EXPECT_TRUE(FileExists("DATA\\SUB\\Users.Dat"));
-  Put("PLASMA.IMG", "y");
+  WriteFile("PLASMA.IMG", "y");
   EXPECT_TRUE(DeleteFile("plasma.img"));
   EXPECT_FALSE(fs::exists("PLASMA.IMG"));
   EXPECT_FALSE(DeleteFile("plasma.img"));
@@ -42,13 +34,13 @@ TEST_F(DosFile, NamesAreMatchedWithoutRegardToCase) {
 
 TEST_F(DosFile, DataFilesComeFromTheCurrentFolderFirstThenTheDataFolder) {
   const std::string share = (dir_ / "Data" / "Sub").string();
-  Put("Data/Sub/GMAG06-1.DAT", "shared");
-  Put("Data/Sub/gmag06-2.dat", "shared");
-  Put("gmag06-2.dat", "own");
+  WriteFile("Data/Sub/GMAG06-1.DAT", "shared");
+  WriteFile("Data/Sub/gmag06-2.dat", "shared");
+  WriteFile("gmag06-2.dat", "own");
   EXPECT_EQ(DataFile("gmag06-1.dat"), "gmag06-1.dat");  // no data folder: the current one only
   SetDataFolder(share);
-  EXPECT_EQ(Get(HostPath(DataFile("gmag06-1.dat"))), "shared");  // any case, as every name
-  EXPECT_EQ(Get(HostPath(DataFile("GMAG06-2.DAT"))), "own");
+  EXPECT_EQ(ReadFile(HostPath(DataFile("gmag06-1.dat"))), "shared");  // any case, as every name
+  EXPECT_EQ(ReadFile(HostPath(DataFile("GMAG06-2.DAT"))), "own");
   EXPECT_EQ(DataFile("missing.dat"), "missing.dat");  // in neither: the name, to fail as before
   SetDataFolder("");
   EXPECT_EQ(DataFile("gmag06-1.dat"), "gmag06-1.dat");
@@ -73,7 +65,7 @@ TEST_F(DosFile, TextLinesFollowTheDosRules) {
       {std::string(300, 'x') + "\r\nnext", {std::string(255, 'x'), "next"}},
   };
   for (const Case& c : cases) {
-    Put("t.txt", c.bytes);
+    WriteFile("t.txt", c.bytes);
     TextReader r;
     ASSERT_EQ(r.Open("T.TXT"), 0);
     std::vector<std::string> got;
@@ -92,17 +84,17 @@ TEST_F(DosFile, WrittenLinesEndWithCrLf) {
   w.Write("two");
   w.WriteLine();
   EXPECT_EQ(w.Close(), 0);
-  EXPECT_EQ(Get("Out.Txt"), "one\r\ntwo\r\n");
+  EXPECT_EQ(ReadFile("Out.Txt"), "one\r\ntwo\r\n");
   ASSERT_EQ(w.Create("out.txt"), 0);  // reaches and truncates the same file
   w.WriteLine("3");
   w.Close();
-  EXPECT_EQ(Get("Out.Txt"), "3\r\n");
+  EXPECT_EQ(ReadFile("Out.Txt"), "3\r\n");
   EXPECT_FALSE(fs::exists("out.txt"));
   EXPECT_NE(w.Create("nodir/x.txt"), 0);
 }
 
 TEST_F(DosFile, BinaryFiles) {
-  Put("b.bin", std::string("\x01\x02\x03", 3));
+  WriteFile("b.bin", std::string("\x01\x02\x03", 3));
   BinaryFile f;
   ASSERT_EQ(f.OpenRead("B.BIN"), 0);
   EXPECT_EQ(f.Size(), 3);
@@ -127,7 +119,7 @@ TEST_F(DosFile, AWriteThatFailsIsReportedAtClose) {
   ASSERT_EQ(binary.Create("b.bin"), 0);
   EXPECT_TRUE(binary.Write(block.data(), block.size()));
   EXPECT_EQ(binary.Close(), 0);
-  EXPECT_EQ(Get("b.bin"), block);
+  EXPECT_EQ(ReadFile("b.bin"), block);
 }
 
 }  // namespace

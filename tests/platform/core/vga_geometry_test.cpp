@@ -6,27 +6,15 @@
 
 #include "platform/core/machine.h"
 #include "platform/core/vga.h"
-#include "run_on.h"
+#include "tests/platform/core/run_on.h"
+#include "tests/platform/core/square_mode.h"
 
 namespace dos {
 namespace {
 
+using testing::kSquareMode;
+using testing::Reg;
 using testing::RunOn;
-
-struct Reg {
-  uint16_t port;
-  uint8_t index, value;
-};
-
-// The timing that reprograms mode 13h into the 256 x 256 mode.
-constexpr Reg kSquare[] = {
-    {0x3D4, 0x00, 0x5F}, {0x3D4, 0x01, 0x3F}, {0x3D4, 0x02, 0x40}, {0x3D4, 0x03, 0x82},
-    {0x3D4, 0x04, 0x4E}, {0x3D4, 0x05, 0x9A}, {0x3D4, 0x06, 0x23}, {0x3D4, 0x07, 0xB2},
-    {0x3D4, 0x08, 0x00}, {0x3D4, 0x09, 0x61}, {0x3D4, 0x10, 0x0A}, {0x3D4, 0x11, 0xAC},
-    {0x3D4, 0x12, 0xFF}, {0x3D4, 0x13, 0x20}, {0x3D4, 0x14, 0x40}, {0x3D4, 0x15, 0x07},
-    {0x3D4, 0x16, 0x17}, {0x3D4, 0x17, 0xA3}, {0x3C4, 0x01, 0x01}, {0x3C4, 0x04, 0x0E},
-    {0x3CE, 0x05, 0x40}, {0x3CE, 0x06, 0x05}, {0x3C0, 0x10, 0x41}, {0x3C2, 0x00, 0xE3},
-    {0x3C0, 0x13, 0x00}};
 
 struct GeometryCase {
   const char* name;
@@ -116,7 +104,7 @@ TEST(VgaGeometry, DerivedFromTheRegistersAndRecognisedOnlyWhenSquare) {
       SetVideoMode(kMode13h);
       UnlockCrtc();
       if (c.from_square)
-        for (const Reg& r : kSquare) WriteVgaRegister(r.port, r.index, r.value);
+        for (const Reg& r : kSquareMode) WriteVgaRegister(r.port, r.index, r.value);
       UnlockCrtc();
       for (const Reg& r : c.change) WriteVgaRegister(r.port, r.index, r.value);
       LockCrtc();
@@ -139,7 +127,7 @@ TEST(VgaGeometry, OtherModesAreNotReprogrammedIntoTheSquareMode) {
     RunOn(host, [&] {
       SetVideoMode(mode);
       UnlockCrtc();
-      for (const Reg& r : kSquare) WriteVgaRegister(r.port, r.index, r.value);
+      for (const Reg& r : kSquareMode) WriteVgaRegister(r.port, r.index, r.value);
       EXPECT_EQ(VideoMode(), mode);
     });
   }

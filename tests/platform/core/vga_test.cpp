@@ -8,10 +8,13 @@
 #include "platform/core/machine.h"
 #include "platform/core/vga.h"
 #include "tests/platform/core/run_on.h"
+#include "tests/platform/core/square_mode.h"
 
 namespace dos {
 namespace {
 
+using testing::kSquareMode;
+using testing::Reg;
 using testing::RunOn;
 
 TEST(Vga, DacKeepsLowSixBitsAndPortsAutoIncrement) {
@@ -142,25 +145,13 @@ TEST(Vga, ModeSetsLoadTheModesAttributeAndMiscRegisters) {
 // Mode 13h reprogrammed register by register into the square 256 x 256 mode
 // is shown as that mode; a mode set ends it.
 TEST(Vga, TweakedModeIsRecognisedFromItsRegisters) {
-  struct Reg {
-    uint16_t port;
-    uint8_t index, value;
-  };
-  static constexpr Reg kTweak[] = {
-      {0x3D4, 0x00, 0x5F}, {0x3D4, 0x01, 0x3F}, {0x3D4, 0x02, 0x40}, {0x3D4, 0x03, 0x82},
-      {0x3D4, 0x04, 0x4E}, {0x3D4, 0x05, 0x9A}, {0x3D4, 0x06, 0x23}, {0x3D4, 0x07, 0xB2},
-      {0x3D4, 0x08, 0x00}, {0x3D4, 0x09, 0x61}, {0x3D4, 0x10, 0x0A}, {0x3D4, 0x11, 0xAC},
-      {0x3D4, 0x12, 0xFF}, {0x3D4, 0x13, 0x20}, {0x3D4, 0x14, 0x40}, {0x3D4, 0x15, 0x07},
-      {0x3D4, 0x16, 0x17}, {0x3D4, 0x17, 0xA3}, {0x3C4, 0x01, 0x01}, {0x3C4, 0x04, 0x0E},
-      {0x3CE, 0x05, 0x40}, {0x3CE, 0x06, 0x05}, {0x3C0, 0x10, 0x41}, {0x3C2, 0x00, 0xE3},
-      {0x3C0, 0x13, 0x00}};
   HeadlessHost host;
   RunOn(host, [] {
     SetVideoMode(kMode13h);
-    for (const Reg& r : kTweak) WriteVgaRegister(r.port, r.index, r.value);
+    for (const Reg& r : kSquareMode) WriteVgaRegister(r.port, r.index, r.value);
     EXPECT_EQ(VideoMode(), kMode13h) << "the locked CRTC took no timing";
     UnlockCrtc();
-    for (const Reg& r : kTweak) WriteVgaRegister(r.port, r.index, r.value);
+    for (const Reg& r : kSquareMode) WriteVgaRegister(r.port, r.index, r.value);
     LockCrtc();
     EXPECT_EQ(VideoMode(), kModeTweaked);
     SetVideoMode(kModeText);
