@@ -80,6 +80,7 @@ class SdlHost final : public Host {
   }
 
   void Wait(Machine& m, int64_t until_us, bool wake_on_input) override {
+    frames_.ProgramRan();
     bool woke = Pump(m);
     m.now_us = std::max(m.now_us, Now());
     // A poll: the one chance to show a due frame. The clock is not moved on by

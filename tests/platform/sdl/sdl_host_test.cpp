@@ -137,6 +137,39 @@ TEST_F(SdlHost, ClockFollowsTheWallClock) {
   EXPECT_GE(got[1], 9 * dos::kRetracePeriodUs);
 }
 
+// The window's middle pixel as 0xRRGGBB, read back from its renderer.
+uint32_t WindowMiddle() {
+  for (Uint32 id = 1; id < 64; ++id) {
+    SDL_Window* w = SDL_GetWindowFromID(id);
+    SDL_Renderer* r = w ? SDL_GetRenderer(w) : nullptr;
+    if (!r) continue;
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(r, &width, &height);
+    SDL_Rect at{width / 2, height / 2, 1, 1};
+    uint32_t pixel = 0;
+    if (SDL_RenderReadPixels(r, &at, SDL_PIXELFORMAT_RGB888, &pixel, 4) != 0) return 0xFF000000u;
+    return pixel & 0xFFFFFF;
+  }
+  return 0xFF000000u;  // no window
+}
+
+// Each change the program makes reaches the window at the next retrace,
+// without the window itself changing.
+TEST_F(SdlHost, TheWindowShowsWhatTheProgramDraws) {
+  int code = Run([&](const std::vector<std::string>&) {
+    dos::SetVideoMode(dos::kMode13h);
+    dos::SetDacEntry(1, 63, 0, 0);
+    dos::SetDacEntry(2, 0, 63, 0);
+    for (uint8_t colour : {uint8_t{1}, uint8_t{2}}) {
+      for (uint32_t i = 0; i < 64000; ++i) dos::WriteVideoByte(i, colour);
+      dos::Delay(100);
+      got.push_back(static_cast<int>(WindowMiddle()));
+    }
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(got, (std::vector<int>{0xFF0000, 0x00FF00}));
+}
+
 TEST(SdlHostWithoutDisplay, EndsWithCodeOneAndSaysWhy) {
   setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
   auto host = dos::MakeSdlHost();
