@@ -54,8 +54,12 @@ mv "$share.away" "$share"
 
 # The libraries: the window and sound ones for glixmag alone.
 window_libs='libSDL2|libX11|libxcb|libwayland|libpulse|libasound|libsndfile'
-ldd "$bin/glixmag" | grep -Eq "$window_libs" || fail "glixmag links no SDL (the check is blind)"
+# (ldd's output is taken whole first: with pipefail, grep -q leaving early
+# would fail the pipe.)
+libs=$(ldd "$bin/glixmag")
+grep -Eq "$window_libs" <<<"$libs" || fail "glixmag links no SDL (the check is blind)"
 for p in topstats rglist nodequest; do
-  if ldd "$bin/$p" | grep -E "$window_libs"; then fail "$p links the libraries above"; fi
+  libs=$(ldd "$bin/$p")
+  if grep -E "$window_libs" <<<"$libs"; then fail "$p links the libraries above"; fi
 done
 echo "installed tree OK"
