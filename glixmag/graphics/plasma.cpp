@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kLevels = 192;
 constexpr const char kPlace[] = "RunPlasma";
-constexpr int kDiskWriteError = 101;
 
 uint8_t* Cloud;  // the frame being built
 
@@ -74,7 +73,7 @@ void LoadOrBuildPicture(uint8_t* frame) {
     if (error != 0) dos::RunError(error, kPlace);
     if (!file.Write(frame, kPlasmaBytes)) {
       error = file.Close();
-      dos::RunError(error != 0 ? error : kDiskWriteError, kPlace);
+      dos::RunError(error != 0 ? error : dos::kErrDiskWrite, kPlace);
     }
   }
   int error = file.Close();
