@@ -47,6 +47,23 @@ uint8_t Cell_Char(int x, int y) { return On_Screen(x, y) ? Cell(x, y)[0] : ' '; 
 
 uint8_t Cell_Attr(int x, int y) { return On_Screen(x, y) ? Cell(x, y)[1] : 0; }
 
+std::vector<uint8_t> Save_Cells(int x1, int y1, int x2, int y2) {
+  std::vector<uint8_t> cells;
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x) {
+      cells.push_back(Cell_Char(x, y));
+      cells.push_back(Cell_Attr(x, y));
+    }
+  return cells;
+}
+
+void Restore_Cells(int x1, int y1, int x2, int y2, const std::vector<uint8_t>& cells) {
+  size_t i = 0;
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2 && i + 1 < cells.size(); ++x, i += 2)
+      Put_Cell(x, y, cells[i], cells[i + 1]);
+}
+
 void Fill_Area(int x1, int y1, int x2, int y2, int fg, int bg, uint8_t ch) {
   uint8_t attr = Attr_Of(fg, bg);
   for (int y = y1; y <= y2; ++y)

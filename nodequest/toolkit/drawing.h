@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace toolkit {
 
@@ -20,6 +21,11 @@ uint8_t Attr_Of(int fg, int bg);
 void Put_Cell(int x, int y, uint8_t ch, uint8_t attr);
 uint8_t Cell_Char(int x, int y);
 uint8_t Cell_Attr(int x, int y);
+
+// The cells of a rectangle, character and attribute row by row, and putting
+// them back (as far as the saved cells go).
+std::vector<uint8_t> Save_Cells(int x1, int y1, int x2, int y2);
+void Restore_Cells(int x1, int y1, int x2, int y2, const std::vector<uint8_t>& cells);
 
 void Fill_Area(int x1, int y1, int x2, int y2, int fg, int bg, uint8_t ch);
 void Clear_Area(int x1, int y1, int x2, int y2, int fg, int bg);
