@@ -10,6 +10,7 @@
 #include "nodequest/toolkit/form.h"
 #include "nodequest/toolkit/form_tables.h"
 #include "nodequest/toolkit/keys.h"
+#include "platform/core/machine.h"
 
 namespace toolkit {
 
@@ -125,10 +126,10 @@ void Type_Character(Form_Run& r, uint8_t code) {
 
 void Erase_All(Form_Run& r) {
   Short_Beep();
-  std::vector<uint8_t> row = Save_Cells(1, kEraseRow, 80, kEraseRow);
+  std::vector<uint8_t> row = Save_Cells(1, kEraseRow, dos::kColumns, kEraseRow);
   Put_Centred(kEraseRow, r.table->message_fg, r.table->message_bg, kEraseQuestion);
   uint8_t answer = Wait_Key();
-  Restore_Cells(1, kEraseRow, 80, kEraseRow, row);
+  Restore_Cells(1, kEraseRow, dos::kColumns, kEraseRow, row);
   if (answer != 'Y' && answer != 'y') return;
   for (int i = 1; i <= r.table->field_count; ++i) {
     Form_Field& f = r.table->field[i];

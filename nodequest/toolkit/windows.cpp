@@ -7,6 +7,7 @@
 
 #include "nodequest/toolkit/cursor.h"
 #include "nodequest/toolkit/drawing.h"
+#include "platform/core/machine.h"
 
 namespace toolkit {
 
@@ -34,8 +35,8 @@ void Open_Window(int x1, int y1, int x2, int y2, int fg, int bg, int frame_style
     Saved_Window& w = Saved[static_cast<size_t>(Window_Count)];
     w.x1 = std::max(1, shadow ? x1 - 1 : x1);
     w.y1 = std::max(1, y1);
-    w.x2 = std::min(80, x2);
-    w.y2 = std::min(25, shadow ? y2 + 1 : y2);
+    w.x2 = std::min(dos::kColumns, x2);
+    w.y2 = std::min(dos::kRows, shadow ? y2 + 1 : y2);
     w.cursor_x = Cursor_X();
     w.cursor_y = Cursor_Y();
     w.cursor_shape = Cursor_Shape();
