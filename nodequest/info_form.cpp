@@ -18,7 +18,6 @@ namespace {
 constexpr int kFieldCount = 10;
 constexpr int kStateField = 8;
 constexpr int kLabelColumn = 3, kFieldColumn = 23;
-constexpr char kFiller = static_cast<char>(250);
 
 struct FormLine {
   const char* label;
@@ -106,9 +105,9 @@ void DrawLabels() {
   for (int n = 1; n <= kFieldCount; ++n)
     Put_Text(kLabelColumn, 7 + n, Light_Grey, Blue, kFormLines[n - 1].label);
   // The short fields get a grey band as wide as the others.
-  Put_Text(37, 11, Black, Light_Grey, std::string(42, kFiller));
-  Put_Text(37, 12, Black, Light_Grey, std::string(42, kFiller));
-  Put_Text(25, 15, Black, Light_Grey, std::string(54, kFiller));
+  Put_Text(37, 11, Black, Light_Grey, std::string(42, Field_Fill));
+  Put_Text(37, 12, Black, Light_Grey, std::string(42, Field_Fill));
+  Put_Text(25, 15, Black, Light_Grey, std::string(54, Field_Fill));
 }
 
 void BindFields() {

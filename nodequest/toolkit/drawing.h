@@ -14,6 +14,9 @@ constexpr int Black = 0, Blue = 1, Green = 2, Cyan = 3, Red = 4, Magenta = 5, Br
               Light_Grey = 7, Dark_Grey = 8, Light_Blue = 9, Light_Green = 10, Light_Cyan = 11,
               Light_Red = 12, Light_Magenta = 13, Yellow = 14, White = 15;
 
+// · (250): the empty cells of an input field, in the form and the question.
+constexpr char Field_Fill = '\xFA';
+
 // The attribute byte of fg on bg (a foreground above 15 blinks).
 uint8_t Attr_Of(int fg, int bg);
 

@@ -16,7 +16,6 @@ namespace toolkit {
 
 namespace {
 
-constexpr uint8_t kFieldFill = 250;
 constexpr char kEraseQuestion[] = "Erase all entries!  Are you sure? (Y/N)";
 constexpr int kEraseRow = 24;
 
@@ -45,7 +44,7 @@ bool Picture_Takes(const Form_Field& f, int at, uint8_t code) {
 
 void Draw_Field(const Form_Table& t, const Form_Field& f, bool active) {
   std::string shown = f.text;
-  shown.resize(static_cast<size_t>(Length_Of(f)), static_cast<char>(kFieldFill));
+  shown.resize(static_cast<size_t>(Length_Of(f)), Field_Fill);
   if (active)
     Put_Text(f.x, f.y, t.active_fg, t.active_bg, shown);
   else
