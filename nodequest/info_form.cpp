@@ -3,6 +3,7 @@
 #include <string>
 
 #include "nodequest/application.h"
+#include "nodequest/screens.h"
 #include "nodequest/toolkit/cursor.h"
 #include "nodequest/toolkit/drawing.h"
 #include "nodequest/toolkit/form.h"
@@ -79,7 +80,7 @@ void SetFirstAnswers() {
 }
 
 void DrawFormScreen() {
-  Fill_Area(1, 4, 80, 25, Light_Grey, Black, 177);
+  DrawBackground();
   Clear_Area(1, 24, 80, 25, Black, Light_Grey);
   Open_Window(2, 7, 80, 18, Yellow, Blue, 6);
 }
