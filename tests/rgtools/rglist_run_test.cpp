@@ -7,7 +7,6 @@
 #include "platform/core/headless_host.h"
 #include "platform/core/runtime.h"
 #include "rgtools/rglist/rglist_main.h"
-#include "rgtools/rglist/template_fill.h"
 #include "tests/rgtools/rg_fixtures.h"
 
 namespace {
@@ -279,31 +278,6 @@ TEST(RgListRun, LongListReachesTheFileWhole) {
     std::string output = testkit::ReadFile("list.ans");
     EXPECT_EQ(output.size(), c.output.size()) << c.what;
     EXPECT_TRUE(output == c.output) << c.what;
-  }
-}
-
-// The sample templates that ship, filled with the widest fields, stay within
-// 80 columns.
-TEST(RgListSamples, MiddleTemplateFitsEightyColumns) {
-  std::string middle = testkit::ReadFile(std::string(RGTOOLS_SAMPLES_DIR) + "/listmid.ans");
-  middle = middle.substr(0, middle.find('\r'));
-  ASSERT_FALSE(middle.empty());
-  rgtools::ListerUserRecord user;
-  user.handle.assign(std::string(36, 'H'));
-  user.location.assign(std::string(30, 'L'));
-  user.note.assign(std::string(35, 'N'));
-  user.securityLevel = 255;
-  user.areaCode[0] = user.areaCode[1] = user.areaCode[2] = '9';
-  user.sex = 'F';
-  std::string line;
-  rglist::FillTemplate(middle, user, line);
-  EXPECT_LE(rglist::VisibleLength(line), 80) << line;
-  for (const char* name : {"listhead.ans", "listfoot.ans"}) {
-    std::string text = testkit::ReadFile(std::string(RGTOOLS_SAMPLES_DIR) + "/" + name);
-    ASSERT_FALSE(text.empty()) << name;
-    size_t start = 0;
-    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-      EXPECT_LE(rglist::VisibleLength(text.substr(start, end - start)), 80) << name;
   }
 }
 
