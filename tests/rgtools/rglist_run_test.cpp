@@ -23,17 +23,9 @@ ListRun RunRgList(const std::vector<std::string>& args) {
 
 const std::vector<std::string> kArgs = {".", "list.ans", "head.ans", "mid.ans", "foot.ans"};
 
-// Users named "u0", "u1", ...
-std::vector<ListerUser> NumberedUsers(int count) {
-  std::vector<ListerUser> users;
-  for (int i = 0; i < count; ++i)
-    users.push_back({std::string("u").append(std::to_string(i)), "", "", 0, "", 'M', 10});
-  return users;
-}
-
 void WriteInputs(int users, const std::string& header, const std::string& middle,
                  const std::string& footer) {
-  testkit::WriteFile("USERS.DAT", rgtest::ListerFile(NumberedUsers(users)));
+  testkit::WriteFile("USERS.DAT", rgtest::ListerFile(rgtest::NumberedListerUsers(users)));
   testkit::WriteFile("HEAD.ANS", header);
   testkit::WriteFile("mid.ans", middle);
   testkit::WriteFile("Foot.Ans", footer);
@@ -155,7 +147,7 @@ TEST(RgListRun, EmptyUserFileIsError100AfterTheHeader) {
 TEST(RgListRun, ShortLastRecordIsError100) {
   ScratchDir dir;
   WriteInputs(3, "", "%UN\r\n", "f\r\n");
-  testkit::WriteFile("USERS.DAT", rgtest::ListerFile(NumberedUsers(3)) + "short");
+  testkit::WriteFile("USERS.DAT", rgtest::ListerFile(rgtest::NumberedListerUsers(3)) + "short");
   EXPECT_EQ(RunRgList(kArgs).code, 100);
 }
 
@@ -273,7 +265,8 @@ TEST(RgListRun, LongListReachesTheFileWhole) {
     ScratchDir dir;
     WriteInputs(0, "", "%UN%NT%LO\r\n", "foot\r\n");
     testkit::WriteFile("list.ans", "yesterday\r\n");
-    testkit::WriteFile("USERS.DAT", rgtest::ListerFile(NumberedUsers(listed + 1)) + c.tail);
+    testkit::WriteFile("USERS.DAT",
+                       rgtest::ListerFile(rgtest::NumberedListerUsers(listed + 1)) + c.tail);
     EXPECT_EQ(RunRgList(kArgs).code, c.code) << c.what;
     std::string output = testkit::ReadFile("list.ans");
     EXPECT_EQ(output.size(), c.output.size()) << c.what;
