@@ -3,6 +3,7 @@
 #include <string>
 
 #include "nodequest/application.h"
+#include "nodequest/screens.h"
 #include "nodequest/toolkit/ask_string.h"
 #include "nodequest/toolkit/choice_menu.h"
 #include "nodequest/toolkit/cursor.h"
@@ -64,8 +65,6 @@ const std::string kMailers[kMailerCount] = {
 const char* const kMailerFlags[kMailerCount] = {
     "XX", "XA", "XA", "XA", "XB", "XA", "XX", "XP", "XR", "XR", "XP", "XW", "XW", "XA", "", "",
 };
-
-void DrawBackground() { Fill_Area(1, 4, 80, 25, Light_Grey, Black, 177); }
 
 void DrawBottomLine(const char* text) {
   Clear_Area(1, 25, 80, 25, Black, Light_Grey);

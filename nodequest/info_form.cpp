@@ -3,6 +3,7 @@
 #include <string>
 
 #include "nodequest/application.h"
+#include "nodequest/screens.h"
 #include "nodequest/toolkit/cursor.h"
 #include "nodequest/toolkit/drawing.h"
 #include "nodequest/toolkit/form.h"
@@ -18,7 +19,6 @@ namespace {
 constexpr int kFieldCount = 10;
 constexpr int kStateField = 8;
 constexpr int kLabelColumn = 3, kFieldColumn = 23;
-constexpr char kFiller = static_cast<char>(250);
 
 struct FormLine {
   const char* label;
@@ -80,7 +80,7 @@ void SetFirstAnswers() {
 }
 
 void DrawFormScreen() {
-  Fill_Area(1, 4, 80, 25, Light_Grey, Black, 177);
+  DrawBackground();
   Clear_Area(1, 24, 80, 25, Black, Light_Grey);
   Open_Window(2, 7, 80, 18, Yellow, Blue, 6);
 }
@@ -106,9 +106,9 @@ void DrawLabels() {
   for (int n = 1; n <= kFieldCount; ++n)
     Put_Text(kLabelColumn, 7 + n, Light_Grey, Blue, kFormLines[n - 1].label);
   // The short fields get a grey band as wide as the others.
-  Put_Text(37, 11, Black, Light_Grey, std::string(42, kFiller));
-  Put_Text(37, 12, Black, Light_Grey, std::string(42, kFiller));
-  Put_Text(25, 15, Black, Light_Grey, std::string(54, kFiller));
+  Put_Text(37, 11, Black, Light_Grey, std::string(42, Field_Fill));
+  Put_Text(37, 12, Black, Light_Grey, std::string(42, Field_Fill));
+  Put_Text(25, 15, Black, Light_Grey, std::string(54, Field_Fill));
 }
 
 void BindFields() {

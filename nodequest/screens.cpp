@@ -78,6 +78,8 @@ void DrawTitleBanner() {
               "NodeQuest, Node Number Request Tool Ver 1.50 by Dr. Static of GLiX");
 }
 
+void DrawBackground() { Fill_Area(1, 4, 80, 25, Light_Grey, Black, 177); }
+
 void NodeKeyHook(uint8_t code) {
   if (code == Key_Esc) {
     dos::FlushKeys();

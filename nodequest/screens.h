@@ -1,5 +1,5 @@
 // The screens around the form: the usage notice, the text pager, the title
-// banner, and the key hook with its quit confirmation.
+// banner, the background below it, and the key hook with its quit confirmation.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,10 @@ void PageTextFile(const std::string& name);
 
 // The window across rows 1-3 that stays for the whole run.
 void DrawTitleBanner();
+
+// The shaded background below the banner, rows 4-25, that the form and the
+// equipment questions stand on.
+void DrawBackground();
 
 // Sees every key first from the banner on: Esc asks whether to quit, F2 shows
 // the state list while the State field is active.

@@ -12,8 +12,6 @@ namespace toolkit {
 
 namespace {
 
-constexpr uint8_t kFieldFill = 250;  // the empty cells of the field
-
 struct Ask_Colours {
   int prompt_fg, prompt_bg, frame_fg, frame_bg, field_fg, field_bg;
 };
@@ -21,7 +19,7 @@ Ask_Colours Colours{15, 1, 14, 1, 0, 7};
 
 void Draw_Field(int x, int y, int length, const std::string& text) {
   std::string shown = text.substr(0, static_cast<size_t>(length));
-  shown.resize(static_cast<size_t>(length), static_cast<char>(kFieldFill));
+  shown.resize(static_cast<size_t>(length), Field_Fill);
   Put_Text(x, y, Colours.field_fg, Colours.field_bg, shown);
 }
 

@@ -8,6 +8,7 @@
 #include "nodequest/toolkit/hot_letter.h"
 #include "nodequest/toolkit/keys.h"
 #include "nodequest/toolkit/windows.h"
+#include "platform/core/machine.h"
 
 namespace toolkit {
 
@@ -36,8 +37,8 @@ Menu_Layout Layout_Of(const Menu_Record& menu) {
   int inside = std::max(2 * menu.Margin + block, static_cast<int>(menu.Title.size()));
   int outer_width = inside + 2;
   int outer_height = l.rows + 4;
-  l.x1 = menu.Left > 0 ? menu.Left : (80 - outer_width) / 2 + 1;
-  l.y1 = menu.Top > 0 ? menu.Top : (25 - outer_height) / 2 + 1;
+  l.x1 = menu.Left > 0 ? menu.Left : (dos::kColumns - outer_width) / 2 + 1;
+  l.y1 = menu.Top > 0 ? menu.Top : (dos::kRows - outer_height) / 2 + 1;
   l.x2 = l.x1 + outer_width - 1;
   l.y2 = l.y1 + outer_height - 1;
   l.first_x = l.x1 + 1 + (inside - block) / 2;

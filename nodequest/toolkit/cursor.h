@@ -3,12 +3,14 @@
 
 #include <cstdint>
 
+#include "platform/core/console.h"
+
 namespace toolkit {
 
-constexpr uint16_t Cursor_Hidden = 0x2000;
-constexpr uint16_t Cursor_Underline = 0x0607;   // the normal cursor, scan lines 6-7
-constexpr uint16_t Cursor_Half_Block = 0x0407;  // scan lines 4-7
-constexpr uint16_t Cursor_Full_Block = 0x0007;  // scan lines 0-7
+constexpr uint16_t Cursor_Hidden = dos::kCursorHidden;
+constexpr uint16_t Cursor_Underline = dos::kCursorNormal;  // the normal cursor, scan lines 6-7
+constexpr uint16_t Cursor_Half_Block = 0x0407;             // scan lines 4-7
+constexpr uint16_t Cursor_Full_Block = 0x0007;             // scan lines 0-7
 
 void Hide_Cursor();
 void Show_Cursor();  // the normal underline cursor

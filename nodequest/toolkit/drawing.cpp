@@ -1,16 +1,15 @@
 #include "nodequest/toolkit/drawing.h"
 
 #include "platform/core/console.h"
+#include "platform/core/machine.h"
 
 namespace toolkit {
 
 namespace {
 
-constexpr int kColumns = 80, kRows = 25;
+bool On_Screen(int x, int y) { return x >= 1 && x <= dos::kColumns && y >= 1 && y <= dos::kRows; }
 
-bool On_Screen(int x, int y) { return x >= 1 && x <= kColumns && y >= 1 && y <= kRows; }
-
-uint8_t* Cell(int x, int y) { return dos::TextBuffer() + 2 * ((y - 1) * kColumns + (x - 1)); }
+uint8_t* Cell(int x, int y) { return dos::TextBuffer() + 2 * ((y - 1) * dos::kColumns + (x - 1)); }
 
 struct Frame_Chars {
   uint8_t top_left, top_right, bottom_left, bottom_right, across, down;
@@ -47,6 +46,23 @@ uint8_t Cell_Char(int x, int y) { return On_Screen(x, y) ? Cell(x, y)[0] : ' '; 
 
 uint8_t Cell_Attr(int x, int y) { return On_Screen(x, y) ? Cell(x, y)[1] : 0; }
 
+std::vector<uint8_t> Save_Cells(int x1, int y1, int x2, int y2) {
+  std::vector<uint8_t> cells;
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x) {
+      cells.push_back(Cell_Char(x, y));
+      cells.push_back(Cell_Attr(x, y));
+    }
+  return cells;
+}
+
+void Restore_Cells(int x1, int y1, int x2, int y2, const std::vector<uint8_t>& cells) {
+  size_t i = 0;
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2 && i + 1 < cells.size(); ++x, i += 2)
+      Put_Cell(x, y, cells[i], cells[i + 1]);
+}
+
 void Fill_Area(int x1, int y1, int x2, int y2, int fg, int bg, uint8_t ch) {
   uint8_t attr = Attr_Of(fg, bg);
   for (int y = y1; y <= y2; ++y)
@@ -77,13 +93,13 @@ void Draw_Box(int x1, int y1, int x2, int y2, int fg, int bg, int frame_style) {
 
 void Put_Text(int x, int y, int fg, int bg, std::string_view text) {
   uint8_t attr = Attr_Of(fg, bg);
-  text = text.substr(0, kColumns);
+  text = text.substr(0, dos::kColumns);
   for (size_t i = 0; i < text.size(); ++i)
     Put_Cell(x + static_cast<int>(i), y, static_cast<uint8_t>(text[i]), attr);
 }
 
 void Put_Centred(int y, int fg, int bg, std::string_view text) {
-  Put_Text(40 - static_cast<int>(text.size() / 2), y, fg, bg, text);
+  Put_Text(dos::kColumns / 2 - static_cast<int>(text.size() / 2), y, fg, bg, text);
 }
 
 }  // namespace toolkit

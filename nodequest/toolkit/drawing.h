@@ -6,12 +6,16 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace toolkit {
 
 constexpr int Black = 0, Blue = 1, Green = 2, Cyan = 3, Red = 4, Magenta = 5, Brown = 6,
               Light_Grey = 7, Dark_Grey = 8, Light_Blue = 9, Light_Green = 10, Light_Cyan = 11,
               Light_Red = 12, Light_Magenta = 13, Yellow = 14, White = 15;
+
+// · (250): the empty cells of an input field, in the form and the question.
+constexpr char Field_Fill = '\xFA';
 
 // The attribute byte of fg on bg (a foreground above 15 blinks).
 uint8_t Attr_Of(int fg, int bg);
@@ -20,6 +24,11 @@ uint8_t Attr_Of(int fg, int bg);
 void Put_Cell(int x, int y, uint8_t ch, uint8_t attr);
 uint8_t Cell_Char(int x, int y);
 uint8_t Cell_Attr(int x, int y);
+
+// The cells of a rectangle, character and attribute row by row, and putting
+// them back (as far as the saved cells go).
+std::vector<uint8_t> Save_Cells(int x1, int y1, int x2, int y2);
+void Restore_Cells(int x1, int y1, int x2, int y2, const std::vector<uint8_t>& cells);
 
 void Fill_Area(int x1, int y1, int x2, int y2, int fg, int bg, uint8_t ch);
 void Clear_Area(int x1, int y1, int x2, int y2, int fg, int bg);

@@ -17,7 +17,7 @@ int Key_Code_Of_Scan(uint8_t scan) {
                (scan >= 44 && scan <= 50) || (scan >= 59 && scan <= 68) ||
                (scan >= 71 && scan <= 73) || scan == 75 || scan == 77 ||
                (scan >= 79 && scan <= 127);
-  if (plain) return 128 + scan;
+  if (plain) return Scan_Key(scan);
   if (scan >= 128 && scan <= 140) return scan + 6;
   return -1;
 }

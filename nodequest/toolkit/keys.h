@@ -9,14 +9,29 @@
 
 #include <cstdint>
 
+#include "platform/core/keyboard.h"
+#include "platform/core/keys.h"
+
 namespace toolkit {
 
-constexpr uint8_t Key_Backspace = 8, Key_Tab = 9, Key_Enter = 13, Key_Esc = 27, Key_Space = 32;
-constexpr uint8_t Key_Shift_Tab = 143, Key_Alt_E = 146, Key_Alt_D = 160;
-constexpr uint8_t Key_F1 = 187, Key_F2 = 188, Key_F10 = 196;
-constexpr uint8_t Key_Home = 199, Key_Up = 200, Key_PgUp = 201, Key_Left = 203, Key_Right = 205;
-constexpr uint8_t Key_End = 207, Key_Down = 208, Key_PgDn = 209, Key_Ins = 210, Key_Del = 211;
-constexpr uint8_t Key_Ctrl_Left = 243, Key_Ctrl_Right = 244;
+// The code of a key with only a scan code below 128.
+constexpr uint8_t Scan_Key(uint8_t scan) { return static_cast<uint8_t>(128 + scan); }
+// Alt and a letter: the scan code is the letter key's make code.
+constexpr uint8_t Alt_Key(dos::Key letter) { return Scan_Key(static_cast<uint8_t>(letter)); }
+
+constexpr uint8_t Key_Backspace = dos::key::kBackspace, Key_Tab = dos::key::kTab;
+constexpr uint8_t Key_Enter = dos::key::kEnter, Key_Esc = dos::key::kEsc, Key_Space = ' ';
+constexpr uint8_t Key_Shift_Tab = Scan_Key(dos::key::kShiftTab);
+constexpr uint8_t Key_Alt_E = Alt_Key(dos::Key::kE), Key_Alt_D = Alt_Key(dos::Key::kD);
+constexpr uint8_t Key_F1 = Scan_Key(dos::key::kF1), Key_F2 = Scan_Key(dos::key::kF2);
+constexpr uint8_t Key_F10 = Scan_Key(dos::key::kF10);
+constexpr uint8_t Key_Home = Scan_Key(dos::key::kHome), Key_End = Scan_Key(dos::key::kEnd);
+constexpr uint8_t Key_Up = Scan_Key(dos::key::kUp), Key_Down = Scan_Key(dos::key::kDown);
+constexpr uint8_t Key_Left = Scan_Key(dos::key::kLeft), Key_Right = Scan_Key(dos::key::kRight);
+constexpr uint8_t Key_PgUp = Scan_Key(dos::key::kPgUp), Key_PgDn = Scan_Key(dos::key::kPgDn);
+constexpr uint8_t Key_Ins = Scan_Key(dos::key::kIns), Key_Del = Scan_Key(dos::key::kDel);
+constexpr uint8_t Key_Ctrl_Left = Scan_Key(dos::key::kCtrlLeft);
+constexpr uint8_t Key_Ctrl_Right = Scan_Key(dos::key::kCtrlRight);
 // Codes a mouse gives: the pointer moved away from the centre, the buttons.
 constexpr uint8_t Mouse_Up = 128, Mouse_Down = 129, Mouse_Left = 130, Mouse_Right = 131;
 constexpr uint8_t Mouse_Right_Button = 132, Mouse_Left_Button = 133;

@@ -5,6 +5,7 @@
 #include "nodequest/toolkit/drawing.h"
 #include "nodequest/toolkit/hot_letter.h"
 #include "nodequest/toolkit/keys.h"
+#include "platform/core/machine.h"
 
 namespace toolkit {
 
@@ -58,7 +59,7 @@ int Pick_List(const std::string entries[], int count, const Pick_Settings& s) {
   for (int i = 0; i < count; ++i) l.width = std::max(l.width, static_cast<int>(entries[i].size()));
   l.rows = std::min(count, s.Visible_Rows > 0 ? s.Visible_Rows : kDefaultRows);
   int box_width = l.width + 7;
-  l.x1 = s.Left > 0 ? s.Left : (80 - box_width) / 2 + 1;
+  l.x1 = s.Left > 0 ? s.Left : (dos::kColumns - box_width) / 2 + 1;
   l.y1 = s.Top > 0 ? s.Top : kDefaultTop;
   l.x2 = l.x1 + box_width - 1;
   l.y2 = l.y1 + l.rows + 1;

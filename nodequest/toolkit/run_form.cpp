@@ -10,12 +10,12 @@
 #include "nodequest/toolkit/form.h"
 #include "nodequest/toolkit/form_tables.h"
 #include "nodequest/toolkit/keys.h"
+#include "platform/core/machine.h"
 
 namespace toolkit {
 
 namespace {
 
-constexpr uint8_t kFieldFill = 250;
 constexpr char kEraseQuestion[] = "Erase all entries!  Are you sure? (Y/N)";
 constexpr int kEraseRow = 24;
 
@@ -44,29 +44,27 @@ bool Picture_Takes(const Form_Field& f, int at, uint8_t code) {
 
 void Draw_Field(const Form_Table& t, const Form_Field& f, bool active) {
   std::string shown = f.text;
-  shown.resize(static_cast<size_t>(Length_Of(f)), static_cast<char>(kFieldFill));
+  shown.resize(static_cast<size_t>(Length_Of(f)), Field_Fill);
   if (active)
     Put_Text(f.x, f.y, t.active_fg, t.active_bg, shown);
   else
     Put_Text(f.x, f.y, t.inactive_fg, t.inactive_bg, shown);
 }
 
+// The last column of the field's help message.
+int Message_End(const Form_Field& f) {
+  return f.message_x + static_cast<int>(f.message.size()) - 1;
+}
+
 void Show_Message(Form_Run& r) {
   const Form_Field& f = r.table->field[r.current];
-  r.under_message.clear();
-  for (size_t i = 0; i < f.message.size(); ++i) {
-    int x = f.message_x + static_cast<int>(i);
-    r.under_message.push_back(Cell_Char(x, f.message_y));
-    r.under_message.push_back(Cell_Attr(x, f.message_y));
-  }
+  r.under_message = Save_Cells(f.message_x, f.message_y, Message_End(f), f.message_y);
   Put_Text(f.message_x, f.message_y, r.table->message_fg, r.table->message_bg, f.message);
 }
 
 void Take_Message_Away(Form_Run& r) {
   const Form_Field& f = r.table->field[r.current];
-  for (size_t i = 0; 2 * i + 1 < r.under_message.size(); ++i)
-    Put_Cell(f.message_x + static_cast<int>(i), f.message_y, r.under_message[2 * i],
-             r.under_message[2 * i + 1]);
+  Restore_Cells(f.message_x, f.message_y, Message_End(f), f.message_y, r.under_message);
   r.under_message.clear();
 }
 
@@ -127,16 +125,10 @@ void Type_Character(Form_Run& r, uint8_t code) {
 
 void Erase_All(Form_Run& r) {
   Short_Beep();
-  std::vector<uint8_t> row;
-  for (int x = 1; x <= 80; ++x) {
-    row.push_back(Cell_Char(x, kEraseRow));
-    row.push_back(Cell_Attr(x, kEraseRow));
-  }
+  std::vector<uint8_t> row = Save_Cells(1, kEraseRow, dos::kColumns, kEraseRow);
   Put_Centred(kEraseRow, r.table->message_fg, r.table->message_bg, kEraseQuestion);
   uint8_t answer = Wait_Key();
-  for (int x = 1; x <= 80; ++x)
-    Put_Cell(x, kEraseRow, row[static_cast<size_t>(2 * (x - 1))],
-             row[static_cast<size_t>(2 * (x - 1) + 1)]);
+  Restore_Cells(1, kEraseRow, dos::kColumns, kEraseRow, row);
   if (answer != 'Y' && answer != 'y') return;
   for (int i = 1; i <= r.table->field_count; ++i) {
     Form_Field& f = r.table->field[i];

@@ -7,6 +7,7 @@
 
 #include "nodequest/toolkit/cursor.h"
 #include "nodequest/toolkit/drawing.h"
+#include "platform/core/machine.h"
 
 namespace toolkit {
 
@@ -24,21 +25,6 @@ struct Saved_Window {
 std::array<Saved_Window, Max_Windows> Saved;
 int Window_Count = 0;  // open windows, the unsaved ones beyond Max_Windows included
 
-void Save_Area(Saved_Window& w) {
-  w.cells.clear();
-  for (int y = w.y1; y <= w.y2; ++y)
-    for (int x = w.x1; x <= w.x2; ++x) {
-      w.cells.push_back(Cell_Char(x, y));
-      w.cells.push_back(Cell_Attr(x, y));
-    }
-}
-
-void Restore_Area(const Saved_Window& w) {
-  size_t i = 0;
-  for (int y = w.y1; y <= w.y2; ++y)
-    for (int x = w.x1; x <= w.x2; ++x, i += 2) Put_Cell(x, y, w.cells[i], w.cells[i + 1]);
-}
-
 }  // namespace
 
 void Open_Window(int x1, int y1, int x2, int y2, int fg, int bg, int frame_style) {
@@ -49,12 +35,12 @@ void Open_Window(int x1, int y1, int x2, int y2, int fg, int bg, int frame_style
     Saved_Window& w = Saved[static_cast<size_t>(Window_Count)];
     w.x1 = std::max(1, shadow ? x1 - 1 : x1);
     w.y1 = std::max(1, y1);
-    w.x2 = std::min(80, x2);
-    w.y2 = std::min(25, shadow ? y2 + 1 : y2);
+    w.x2 = std::min(dos::kColumns, x2);
+    w.y2 = std::min(dos::kRows, shadow ? y2 + 1 : y2);
     w.cursor_x = Cursor_X();
     w.cursor_y = Cursor_Y();
     w.cursor_shape = Cursor_Shape();
-    Save_Area(w);
+    w.cells = Save_Cells(w.x1, w.y1, w.x2, w.y2);
   }
   ++Window_Count;
   Draw_Box(x1, y1, x2, y2, fg, bg, frame_style);
@@ -70,7 +56,7 @@ void Close_Window() {
   --Window_Count;
   if (Window_Count >= Max_Windows) return;
   const Saved_Window& w = Saved[static_cast<size_t>(Window_Count)];
-  Restore_Area(w);
+  Restore_Cells(w.x1, w.y1, w.x2, w.y2, w.cells);
   Move_Cursor(w.cursor_x, w.cursor_y);
   Set_Cursor_Shape(w.cursor_shape);
 }

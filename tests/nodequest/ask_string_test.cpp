@@ -106,14 +106,14 @@ TEST(AskString, LayoutAndCursor) {
   for (int x = 12; x <= 21; ++x) EXPECT_EQ(AttrAt(m, x, 10), 0x70) << x;
   EXPECT_EQ(m.cursor_x + 1, 14);
   EXPECT_EQ(m.cursor_y + 1, 10);
-  EXPECT_EQ(m.cursor_shape, Cursor_Underline);
-  EXPECT_EQ(a.run.Snap("insert").cursor_shape, Cursor_Half_Block);
+  EXPECT_EQ(m.cursor_shape, 0x0607);                     // underline
+  EXPECT_EQ(a.run.Snap("insert").cursor_shape, 0x0407);  // half block
   EXPECT_EQ(a.run.Snap("typed").cursor_x + 1, 15);
   // Back where the cursor was, as it was.
   EXPECT_EQ(a.text, "abx");
   EXPECT_EQ(a.run.screen->cursor_x + 1, 2);
   EXPECT_EQ(a.run.screen->cursor_y + 1, 3);
-  EXPECT_EQ(a.run.screen->cursor_shape, Cursor_Hidden);
+  EXPECT_EQ(a.run.screen->cursor_shape, 0x2000);  // hidden
 }
 
 TEST(AskString, TheCursorStartsOnTheLastCellOfAFullField) {

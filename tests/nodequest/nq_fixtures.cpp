@@ -5,7 +5,6 @@
 #include "nodequest/nodequest_main.h"
 #include "nodequest/toolkit/session.h"
 #include "platform/core/runtime.h"
-#include "tests/support/screen.h"
 
 namespace nqtest {
 
@@ -101,10 +100,6 @@ std::vector<std::string> Lines(const std::string& bytes) {
     at = end + 2;
   }
   return lines;
-}
-
-std::string CellsAt(const dos::Machine& m, int column, int row, int length) {
-  return testkit::Cells(m, column, row, length);
 }
 
 }  // namespace nqtest

@@ -65,7 +65,4 @@ std::string RunScript(const Answers& a, int modem, int mailer, const std::string
 // The lines of a text file written with CR LF; fails the test on a lone LF.
 std::vector<std::string> Lines(const std::string& bytes);
 
-// The cells of a row from a column on, as code page 437 bytes.
-std::string CellsAt(const dos::Machine& m, int column, int row, int length);
-
 }  // namespace nqtest

@@ -13,6 +13,9 @@ using namespace toolkit;
 using testkit::AttrAt;
 using testkit::CharAt;
 
+// Sixteen entries written out here, as the mailer list reads: the cases below
+// rest on their letters and lengths. The program's own lists are checked
+// entry by entry through the letter, in nodelist_test.
 const std::string kMailers[16] = {
     "FrontDoor <= 1.99b",
     "FrontDoor => 2.02",

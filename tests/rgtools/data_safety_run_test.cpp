@@ -24,13 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 using testkit::ScratchDir;
 
-std::vector<rgtest::ListerUser> ListerUsers(int count) {
-  std::vector<rgtest::ListerUser> users;
-  for (int i = 0; i < count; ++i)
-    users.push_back({"u" + std::to_string(i), "", "", 0, "", 'M', 10});
-  return users;
-}
-
 std::vector<rgtest::StatsUser> StatsUsers(int count) {
   std::vector<rgtest::StatsUser> users;
   for (int i = 0; i < count; ++i) users.push_back({"u" + std::to_string(i), i, 0, 1});
@@ -42,7 +35,7 @@ std::vector<rgtest::StatsUser> StatsUsers(int count) {
 void WriteBoard(int listed = 3, int ranked = 5) {
   fs::create_directories("data");
   fs::create_directories("stats");
-  testkit::WriteFile("data/USERS.DAT", rgtest::ListerFile(ListerUsers(listed)));
+  testkit::WriteFile("data/USERS.DAT", rgtest::ListerFile(rgtest::NumberedListerUsers(listed)));
   testkit::WriteFile("stats/USERS.DAT", rgtest::StatsFile(StatsUsers(ranked)));
   testkit::WriteFile("head.ans", "head\r\n");
   testkit::WriteFile("mid.ans", "%UN\r\n");

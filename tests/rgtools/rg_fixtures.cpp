@@ -84,6 +84,13 @@ std::string ListerFile(const std::vector<ListerUser>& users) {
   return bytes;
 }
 
+std::vector<ListerUser> NumberedListerUsers(int count) {
+  std::vector<ListerUser> users;
+  for (int i = 0; i < count; ++i)
+    users.push_back({"u" + std::to_string(i), "", "", 0, "", 'M', 10});
+  return users;
+}
+
 std::string StripPipeCodes(std::string_view text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {

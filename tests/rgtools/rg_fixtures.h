@@ -59,6 +59,8 @@ struct ListerUser {
 };
 std::string ListerRecord(const ListerUser& user);
 std::string ListerFile(const std::vector<ListerUser>& users);
+// Users named "u0", "u1", ...: male, level 10, the other fields empty or 0.
+std::vector<ListerUser> NumberedListerUsers(int count);
 
 // Removes every pipe colour code "|" digit digit.
 std::string StripPipeCodes(std::string_view text);

@@ -7,7 +7,6 @@
 #include "platform/core/headless_host.h"
 #include "platform/core/runtime.h"
 #include "rgtools/rglist/rglist_main.h"
-#include "rgtools/rglist/template_fill.h"
 #include "tests/rgtools/rg_fixtures.h"
 
 namespace {
@@ -24,17 +23,9 @@ ListRun RunRgList(const std::vector<std::string>& args) {
 
 const std::vector<std::string> kArgs = {".", "list.ans", "head.ans", "mid.ans", "foot.ans"};
 
-// Users named "u0", "u1", ...
-std::vector<ListerUser> NumberedUsers(int count) {
-  std::vector<ListerUser> users;
-  for (int i = 0; i < count; ++i)
-    users.push_back({std::string("u").append(std::to_string(i)), "", "", 0, "", 'M', 10});
-  return users;
-}
-
 void WriteInputs(int users, const std::string& header, const std::string& middle,
                  const std::string& footer) {
-  testkit::WriteFile("USERS.DAT", rgtest::ListerFile(NumberedUsers(users)));
+  testkit::WriteFile("USERS.DAT", rgtest::ListerFile(rgtest::NumberedListerUsers(users)));
   testkit::WriteFile("HEAD.ANS", header);
   testkit::WriteFile("mid.ans", middle);
   testkit::WriteFile("Foot.Ans", footer);
@@ -156,7 +147,7 @@ TEST(RgListRun, EmptyUserFileIsError100AfterTheHeader) {
 TEST(RgListRun, ShortLastRecordIsError100) {
   ScratchDir dir;
   WriteInputs(3, "", "%UN\r\n", "f\r\n");
-  testkit::WriteFile("USERS.DAT", rgtest::ListerFile(NumberedUsers(3)) + "short");
+  testkit::WriteFile("USERS.DAT", rgtest::ListerFile(rgtest::NumberedListerUsers(3)) + "short");
   EXPECT_EQ(RunRgList(kArgs).code, 100);
 }
 
@@ -274,36 +265,12 @@ TEST(RgListRun, LongListReachesTheFileWhole) {
     ScratchDir dir;
     WriteInputs(0, "", "%UN%NT%LO\r\n", "foot\r\n");
     testkit::WriteFile("list.ans", "yesterday\r\n");
-    testkit::WriteFile("USERS.DAT", rgtest::ListerFile(NumberedUsers(listed + 1)) + c.tail);
+    testkit::WriteFile("USERS.DAT",
+                       rgtest::ListerFile(rgtest::NumberedListerUsers(listed + 1)) + c.tail);
     EXPECT_EQ(RunRgList(kArgs).code, c.code) << c.what;
     std::string output = testkit::ReadFile("list.ans");
     EXPECT_EQ(output.size(), c.output.size()) << c.what;
     EXPECT_TRUE(output == c.output) << c.what;
-  }
-}
-
-// The sample templates that ship, filled with the widest fields, stay within
-// 80 columns.
-TEST(RgListSamples, MiddleTemplateFitsEightyColumns) {
-  std::string middle = testkit::ReadFile(std::string(RGTOOLS_SAMPLES_DIR) + "/listmid.ans");
-  middle = middle.substr(0, middle.find('\r'));
-  ASSERT_FALSE(middle.empty());
-  rgtools::ListerUserRecord user;
-  user.handle.assign(std::string(36, 'H'));
-  user.location.assign(std::string(30, 'L'));
-  user.note.assign(std::string(35, 'N'));
-  user.securityLevel = 255;
-  user.areaCode[0] = user.areaCode[1] = user.areaCode[2] = '9';
-  user.sex = 'F';
-  std::string line;
-  rglist::FillTemplate(middle, user, line);
-  EXPECT_LE(rglist::VisibleLength(line), 80) << line;
-  for (const char* name : {"listhead.ans", "listfoot.ans"}) {
-    std::string text = testkit::ReadFile(std::string(RGTOOLS_SAMPLES_DIR) + "/" + name);
-    ASSERT_FALSE(text.empty()) << name;
-    size_t start = 0;
-    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-      EXPECT_LE(rglist::VisibleLength(text.substr(start, end - start)), 80) << name;
   }
 }
 

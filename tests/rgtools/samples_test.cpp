@@ -1,5 +1,6 @@
-// The samples that ship for the Renegade tools: the wide list templates line
-// up, and the made-up board's callers carry the levels the footer's legend names.
+// The samples that ship for the Renegade tools: the list templates fit their
+// width, the wide ones line up, and the made-up board's callers carry the
+// levels the footer's legend names.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -21,12 +22,8 @@ std::vector<std::string> Lines(const std::string& file) {
   return lines;
 }
 
-// The wide template has all seven field codes; filled with the widest fields,
-// its row is as wide as every rule of the wide header and the footer's first.
-TEST(RgListSamples, TheWideTemplateShowsAllSevenFieldsInTheHeadersColumns) {
-  std::string middle = Lines("widemid.ans").at(0);
-  for (const char* code : {"%UN", "%NT", "%LO", "%SL", "%AC", "%LC", "%SX"})
-    EXPECT_NE(middle.find(code), std::string::npos) << code;
+// A user whose every field is as wide as it can be.
+rgtools::ListerUserRecord WidestUser() {
   rgtools::ListerUserRecord user;
   user.handle.assign(std::string(36, 'H'));
   user.note.assign(std::string(35, 'N'));
@@ -34,8 +31,26 @@ TEST(RgListSamples, TheWideTemplateShowsAllSevenFieldsInTheHeadersColumns) {
   user.securityLevel = 255;
   user.areaCode[0] = user.areaCode[1] = user.areaCode[2] = '2';
   user.sex = 'F';
+  return user;
+}
+
+// The sample templates, filled with the widest fields, stay within 80 columns.
+TEST(RgListSamples, MiddleTemplateFitsEightyColumns) {
+  std::string line;
+  rglist::FillTemplate(Lines("listmid.ans").at(0), WidestUser(), line);
+  EXPECT_LE(rglist::VisibleLength(line), 80) << line;
+  for (const char* name : {"listhead.ans", "listfoot.ans"})
+    for (const std::string& text : Lines(name)) EXPECT_LE(rglist::VisibleLength(text), 80) << name;
+}
+
+// The wide template has all seven field codes; filled with the widest fields,
+// its row is as wide as every rule of the wide header and the footer's first.
+TEST(RgListSamples, TheWideTemplateShowsAllSevenFieldsInTheHeadersColumns) {
+  std::string middle = Lines("widemid.ans").at(0);
+  for (const char* code : {"%UN", "%NT", "%LO", "%SL", "%AC", "%LC", "%SX"})
+    EXPECT_NE(middle.find(code), std::string::npos) << code;
   std::string row;
-  rglist::FillTemplate(middle, user, row);
+  rglist::FillTemplate(middle, WidestUser(), row);
   const int width = rglist::VisibleLength(row);
   EXPECT_EQ(width, 127);
   for (const std::string& line : Lines("widehead.ans"))
