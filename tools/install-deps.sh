@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that the build and the tests need, if missing.
+# Installs the Debian packages that the build and the tests need, if missing;
+# given package names, those instead (tools/fuzz.sh asks for clang 16).
 set -euo pipefail
-pkgs=(cmake g++ make pkg-config python3 libsdl2-dev libadplug-dev libgtest-dev libgmock-dev
+pkgs=("$@")
+[ $# -gt 0 ] || pkgs=(cmake g++ make pkg-config python3 libsdl2-dev libadplug-dev libgtest-dev libgmock-dev
       zlib1g-dev libssl-dev libtelnet-dev lrzsz tmux seabios adplay sox imagemagick clang-format
       python3-pyte)
 missing=()
