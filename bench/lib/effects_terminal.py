@@ -44,8 +44,9 @@ def spawn(args, colour, cwd):
 
 class Reader:
     def __init__(self, master, limit=None):
-        self.master, self.total, self.answered = master, 0, False
+        self.master, self.total = master, 0
         self.limit = limit  # bytes a second the terminal takes, None for no limit
+        self.tail = b""  # the end of the last read, where a query may begin
 
     def pump(self, seconds):
         """Reads for that long; returns the bytes read."""
@@ -69,9 +70,12 @@ class Reader:
                 return got
             got += len(data)
             self.total += len(data)
-            if not self.answered and b"\x1b[c" in data:
+            # Every device attributes query is answered, as a terminal does:
+            # the host paces its frames by the answers.
+            seen = self.tail + data
+            for _ in range(seen.count(b"\x1b[c")):
                 os.write(self.master, b"\x1b[?62;22c")
-                self.answered = True
+            self.tail = seen[-2:] if not seen.endswith(b"\x1b[c") else b""
 
 
 def finish(proc, reader, key):
