@@ -27,14 +27,17 @@ bool IsSocket(int fd) {
 }  // namespace
 
 CallerLink::CallerLink(int in_fd, int out_fd, bool telnet, bool owns)
-    : in_fd_(in_fd), out_fd_(out_fd), owns_(owns), socket_(IsSocket(out_fd)) {
+    : in_fd_(in_fd), out_fd_(out_fd), owns_(owns), writer_(out_fd) {
   NonBlocking(in_fd_);
   if (out_fd_ != in_fd_) NonBlocking(out_fd_);
   if (telnet) {
     telnet_ = std::make_unique<TelnetLink>();
+    writer_.SetEncoder([this](std::string_view bytes) {
+      telnet_->Send(bytes);
+      return telnet_->TakeWire();
+    });
     telnet_->Start();
-    out_ += telnet_->TakeWire();
-    Flush();
+    writer_.WriteWire(telnet_->TakeWire());
   }
 }
 
@@ -92,38 +95,8 @@ bool CallerLink::Read(std::string& typed) {
   }
   if (telnet_) {
     typed += telnet_->TakeTyped();
-    out_ += telnet_->TakeWire();  // answers to the caller's negotiation
+    writer_.WriteWire(telnet_->TakeWire());  // answers to the caller's negotiation
     if (telnet_->Failed()) hung_up_ = true;
-  }
-  return !hung_up_;
-}
-
-void CallerLink::Write(std::string_view bytes) {
-  if (telnet_) {
-    telnet_->Send(bytes);
-    out_ += telnet_->TakeWire();
-  } else {
-    out_.append(bytes);
-  }
-  Flush();
-}
-
-bool CallerLink::Flush() {
-  while (sent_ < out_.size() && !hung_up_) {
-    // A socket's peer gone is a hang-up here, not a SIGPIPE.
-    ssize_t w = socket_ ? ::send(out_fd_, out_.data() + sent_, out_.size() - sent_, MSG_NOSIGNAL)
-                        : ::write(out_fd_, out_.data() + sent_, out_.size() - sent_);
-    if (w < 0 && errno == EINTR) continue;
-    if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-    if (w <= 0) {
-      hung_up_ = true;
-      break;
-    }
-    sent_ += static_cast<size_t>(w);
-  }
-  if (sent_ == out_.size()) {
-    out_.clear();
-    sent_ = 0;
   }
   return !hung_up_;
 }

@@ -15,6 +15,7 @@
 
 #include "platform/door/drop_file.h"
 #include "platform/door/telnet_link.h"
+#include "platform/terminal/paced_writer.h"
 
 namespace dos::door {
 
@@ -35,12 +36,17 @@ class CallerLink {
   // What the caller typed since the last call; false once the caller hung up.
   bool Read(std::string& typed);
   // Queues bytes for the caller and sends what the link takes now.
-  void Write(std::string_view bytes);
+  void Write(std::string_view bytes) { writer_.Write(bytes); }
   // Sends what is queued; false once the caller hung up.
-  bool Flush();
+  bool Flush() {
+    writer_.Flush();
+    return !HungUp();
+  }
   // Bytes queued and not yet taken by the link.
-  size_t Pending() const { return out_.size() - sent_; }
-  bool HungUp() const { return hung_up_; }
+  size_t Pending() const { return writer_.PendingBytes(); }
+  bool HungUp() const { return hung_up_ || writer_.Gone(); }
+  // The queue of what goes to the caller, telnet-encoded on its way in.
+  PacedWriter& Writer() { return writer_; }
   bool Telnet() const { return telnet_ != nullptr; }
   // What the caller sends passes unchanged, line ends too (a file transfer).
   void SetRawInput(bool raw) {
@@ -52,10 +58,8 @@ class CallerLink {
 
   int in_fd_, out_fd_;
   bool owns_;
-  bool socket_;
   std::unique_ptr<TelnetLink> telnet_;
-  std::string out_;
-  size_t sent_ = 0;
+  PacedWriter writer_;
   bool hung_up_ = false;
 };
 

@@ -26,13 +26,20 @@
 #include <string>
 
 #include "platform/core/host.h"
+#include "platform/door/caller_link.h"
 #include "platform/door/door_settings.h"
+#include "platform/door/drop_file.h"
 
 namespace dos::door {
 
 // The door host, or null with `error` saying why (a missing or damaged drop
 // file, a link that cannot be had).
 std::unique_ptr<Host> MakeDoorHost(const DoorSettings& settings, std::string& error);
+
+// The door for the caller of `drop` over a link already open, in the current
+// folder (tests).
+std::unique_ptr<Host> MakeDoorHost(const DoorSettings& settings, const DropFile& drop,
+                                   std::unique_ptr<CallerLink> link);
 
 // A name a caller typed, as a plain file name of the door's folder: letters,
 // digits, '.', '-' and '_' kept, the rest left out, no leading dot, at most
