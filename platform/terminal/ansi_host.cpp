@@ -15,8 +15,8 @@ namespace dos {
 
 namespace {
 
-// A virtual clock: how long a wait with nothing due waits for real before
-// the clock jumps to the host's next limit.
+// A virtual clock: how long a wait for the start-up answers, or with nothing
+// due, waits for real before the clock jumps on.
 constexpr int64_t kVirtualPatienceUs = 3000000;
 
 [[noreturn]] void HangUp() { throw ProgramExit{tty::ExitCodeFor(SIGHUP)}; }
@@ -116,7 +116,7 @@ void AnsiHost::Block(Machine& m, int64_t until_us) {
   int64_t left = wake == kForever ? -1 : std::max<int64_t>(0, wake - now);
   // A virtual clock waits for real only for the far end: for its answers at
   // the start, and for keys when nothing is due.
-  if (VirtualClock()) left = !path_chosen_ ? answers_wait_us_ : left < 0 ? kVirtualPatienceUs : 0;
+  if (VirtualClock()) left = !path_chosen_ || left < 0 ? kVirtualPatienceUs : 0;
   pollfd fds[3] = {{in_fd_, POLLIN, 0}, {tty::WakeFd(), POLLIN, 0}, {-1, POLLOUT, 0}};
   if (writer_.Pending()) {
     if (writer_.Fd() == in_fd_) {
