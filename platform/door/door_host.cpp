@@ -9,7 +9,7 @@
 
 #include "platform/core/dosfile.h"
 #include "platform/core/runtime.h"
-#include "platform/door/caller_link.h"
+#include "platform/door/caller_connection.h"
 #include "platform/door/drop_file.h"
 #include "platform/door/zmodem_send.h"
 #include "platform/terminal/ansi_host.h"
@@ -32,7 +32,8 @@ constexpr int kZmodemTimeoutS = 120;
 
 class DoorHost : public AnsiHost {
  public:
-  DoorHost(const DoorSettings& settings, const DropFile& drop, std::unique_ptr<CallerLink> link)
+  DoorHost(const DoorSettings& settings, const DropFile& drop,
+           std::unique_ptr<CallerConnection> link)
       : AnsiHost(link->InFd(), link->Writer(), kAnswerWaitUs),
         settings_(settings),
         drop_(drop),
@@ -67,7 +68,7 @@ class DoorHost : public AnsiHost {
 
   DoorSettings settings_;
   DropFile drop_;
-  std::unique_ptr<CallerLink> link_;
+  std::unique_ptr<CallerConnection> link_;
   int64_t last_key_us_ = 0;
   int64_t session_end_us_ = 0;
   bool answered_ = false;
@@ -190,7 +191,7 @@ std::string ShownName(std::string_view caller) {
 }
 
 std::unique_ptr<Host> MakeDoorHost(const DoorSettings& settings, const DropFile& drop,
-                                   std::unique_ptr<CallerLink> link) {
+                                   std::unique_ptr<CallerConnection> link) {
   return std::make_unique<DoorHost>(settings, drop, std::move(link));
 }
 
@@ -201,7 +202,8 @@ std::unique_ptr<Host> MakeDoorHost(const DoorSettings& settings, std::string& er
     return nullptr;
   }
   if (!ReadDropFile(settings.drop_file, drop, error)) return nullptr;
-  std::unique_ptr<CallerLink> link = CallerLink::Open(drop, settings.connect_port, error);
+  std::unique_ptr<CallerConnection> link =
+      CallerConnection::Open(drop, settings.connect_port, error);
   if (!link) return nullptr;
   // The node's own folder, for whatever the program writes: the data files
   // stay where the door was started.

@@ -85,7 +85,7 @@ std::string CallOf(const std::string& answer, int answers, const std::function<v
   std::string got;
   {
     PlayedCaller caller(fds[1], answer, answers);
-    auto host = MakeDoorHost(settings, drop, CallerLink::Over(fds[0], fds[0], false));
+    auto host = MakeDoorHost(settings, drop, CallerConnection::Over(fds[0], fds[0], false));
     RunWithHost(*host, {}, [&](const std::vector<std::string>&) { body(); });
     host.reset();
     ::shutdown(fds[0], SHUT_WR);

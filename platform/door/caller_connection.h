@@ -14,23 +14,23 @@
 #include <string_view>
 
 #include "platform/door/drop_file.h"
-#include "platform/door/telnet_link.h"
+#include "platform/door/telnet_protocol.h"
 #include "platform/terminal/paced_writer.h"
 
 namespace dos::door {
 
-class CallerLink {
+class CallerConnection {
  public:
-  ~CallerLink();
-  CallerLink(const CallerLink&) = delete;
-  CallerLink& operator=(const CallerLink&) = delete;
+  ~CallerConnection();
+  CallerConnection(const CallerConnection&) = delete;
+  CallerConnection& operator=(const CallerConnection&) = delete;
 
-  // The link the drop file names; connect_port > 0 connects to that port on
+  // The connection the drop file names; connect_port > 0 connects to that port on
   // this machine instead. Null, with `error` saying why, when it cannot be had.
-  static std::unique_ptr<CallerLink> Open(const DropFile& drop, int connect_port,
-                                          std::string& error);
-  // A link over descriptors already open (tests); `telnet` for a socket.
-  static std::unique_ptr<CallerLink> Over(int in_fd, int out_fd, bool telnet);
+  static std::unique_ptr<CallerConnection> Open(const DropFile& drop, int connect_port,
+                                                std::string& error);
+  // A connection over descriptors already open (tests); `telnet` for a socket.
+  static std::unique_ptr<CallerConnection> Over(int in_fd, int out_fd, bool telnet);
 
   int InFd() const { return in_fd_; }
   // What the caller typed since the last call; false once the caller hung up.
@@ -54,11 +54,11 @@ class CallerLink {
   }
 
  private:
-  CallerLink(int in_fd, int out_fd, bool telnet, bool owns);
+  CallerConnection(int in_fd, int out_fd, bool telnet, bool owns);
 
   int in_fd_, out_fd_;
   bool owns_;
-  std::unique_ptr<TelnetLink> telnet_;
+  std::unique_ptr<TelnetProtocol> telnet_;
   PacedWriter writer_;
   bool hung_up_ = false;
 };
