@@ -193,7 +193,7 @@ void DrainWake() {
 
 int EndSignal() { return g_end_signal; }
 
-int ExitCodeFor(int sig) { return sig == SIGINT ? 255 : 128 + sig; }
+int ExitCodeFor(int sig) { return sig == SIGINT ? kExitCtrlBreak : 128 + sig; }
 
 bool TakeResize() {
   if (!g_resized) return false;
