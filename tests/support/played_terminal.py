@@ -108,7 +108,7 @@ def _child_of(pid, timeout_s=5):
 class PlayedTerminal:
     def __init__(self, argv, cwd, env, da_reply=b"\x1b[?64;1;2;6;22c", palette=None,
                  meta_state=2, job_control=False, link="pty", answers=None, read_rate=None,
-                 encoding="utf-8", on_bytes=None, rows=ROWS, cols=COLS):
+                 encoding="utf-8", on_bytes=None, rows=ROWS, cols=COLS, screen=True):
         """palette: the slots (256 RGB values) a terminal answers with, or None for
         one that does not answer the palette query. The console's palette, which
         cannot be read, starts as PC_RGB in ANSI order. job_control: the program
@@ -119,7 +119,9 @@ class PlayedTerminal:
         answers: how many device attributes queries are answered (None: all).
         encoding: of the program's text ("cp437" for a BBS caller). on_bytes:
         called with each piece of output (telnet taken out) before the screen
-        takes it. rows, cols: the terminal's size."""
+        takes it. rows, cols: the terminal's size. screen: False for a
+        terminal that only answers (a benchmark's, which reads megabytes a
+        second)."""
         self.da_reply, self.answer_palette, self.meta_state = da_reply, palette, meta_state
         self.answers, self.read_rate, self.on_bytes = answers, read_rate, on_bytes
         self.initial = list(palette) if palette else [0] * 256
@@ -134,7 +136,12 @@ class PlayedTerminal:
         self.queries = 0
         self.screen = Screen(cols, rows)
         self.closed = False
-        if encoding == "utf-8":
+        self.modelled = screen
+        self.received = 0  # bytes read (the benchmarks' terminal keeps no more)
+        self._tail = b""  # the end of the last read, where a query may begin
+        if not screen:
+            self._show = lambda data: None
+        elif encoding == "utf-8":
             self.stream = pyte.ByteStream(self.screen)
             self._show = self.stream.feed
         else:
@@ -188,10 +195,12 @@ class PlayedTerminal:
 
     def type(self, data):
         """Sends keys (or answers) to the program."""
+        if self.fd is None:
+            return
         try:
             if self.proc is None:
                 os.write(self.fd, data)
-            elif self.fd is not None:
+            else:
                 self.sock.sendall(data.replace(b"\xff", b"\xff\xff") if self.telnet else data)
         except OSError:
             pass  # the program has gone
@@ -240,24 +249,32 @@ class PlayedTerminal:
             self.pump(0.05)
         return False
 
+    def ended(self):
+        """Whether the program has ended (its exit code is then kept)."""
+        if self.exit_code is not None:
+            return True
+        if self.proc is not None:
+            if self.proc.poll() is None:
+                return False
+            self.exit_code = self.proc.returncode
+            return True
+        pid, status = os.waitpid(self.pid, os.WNOHANG)
+        if pid != self.pid:
+            return False
+        self.exit_code = os.waitstatus_to_exitcode(status)
+        return True
+
     def finish(self, timeout_s=10):
         """Reads the rest until the program ends; its exit code, or None."""
         deadline = time.monotonic() + timeout_s
         while time.monotonic() < deadline:
             self.pump(0.05)
+            if not self.ended():
+                continue
+            self.pump(0.2)
             if self.proc is not None:
-                if self.proc.poll() is None:
-                    continue
-                self.pump(0.2)
-                self.exit_code = self.proc.returncode
                 self.stderr = self.proc.stderr.read().decode("latin-1") if self.proc.stderr else ""
                 self._close()
-            else:
-                pid, status = os.waitpid(self.pid, os.WNOHANG)
-                if pid != self.pid:
-                    continue
-                self.pump(0.2)
-                self.exit_code = os.waitstatus_to_exitcode(status)
             self._show(self._pending)
             self._pending = b""
             return self.exit_code
@@ -299,7 +316,8 @@ class PlayedTerminal:
         """How many bytes the link lets through now."""
         if not self.read_rate:
             return 65536
-        return min(65536, int((time.monotonic() - self.started) * self.read_rate) - len(self.raw))
+        return min(65536,
+                   int((time.monotonic() - self.started) * self.read_rate) - self.received)
 
     def close(self):
         """Lets go of the link and the program's error output."""
@@ -329,6 +347,14 @@ class PlayedTerminal:
         if self.telnet:
             data = self._untelnet(data)
         self.last_read_at = time.monotonic()
+        self.received += len(data)
+        if not self.modelled:
+            # Only the device attributes queries are answered, at any rate.
+            seen = self._tail + data
+            for _ in range(seen.count(b"\x1b[c")):
+                self._token(b"\x1b[c")
+            self._tail = seen[-2:] if not seen.endswith(b"\x1b[c") else b""
+            return True
         if self.on_bytes:
             self.on_bytes(data)
         self.raw += data
@@ -372,7 +398,8 @@ class PlayedTerminal:
             self.queries += 1
             if self.answers is None or self.queries <= self.answers:
                 self.type(self.da_reply)
-            self.frames.append((list(self.slots), list(self.console)))
+            if self.modelled:
+                self.frames.append((list(self.slots), list(self.console)))
         elif t.startswith(b"\x1b]P"):
             self.console[int(t[3:4], 16)] = int(t[4:10], 16)
             self.console_set.add(int(t[3:4], 16))
