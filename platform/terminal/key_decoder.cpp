@@ -193,11 +193,13 @@ bool CharKey(char32_t code, int mods, KeyEvent& ev) {
 
 }  // namespace keymap
 
-void KeyDecoder::Feed(std::string_view bytes) {
+void KeyDecoder::Feed(std::string_view bytes, int64_t pause_before_us) {
   if (pos_ > 0 && pos_ == buf_.size()) {
     buf_.clear();
     pos_ = 0;
+    after_pause_ = std::string::npos;
   }
+  if (pause_before_us >= kAltPrefixGapUs && !bytes.empty()) after_pause_ = buf_.size();
   buf_.append(bytes);
 }
 
@@ -216,6 +218,7 @@ bool KeyDecoder::Next(KeyEvent& ev, bool timeout_elapsed) {
     if (pos_ >= buf_.size()) {
       buf_.clear();
       pos_ = 0;
+      after_pause_ = std::string::npos;
       return false;
     }
     read_ = pos_;
@@ -290,6 +293,7 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(KeyEvent& ev, bool timeout_elapsed) {
     // "ESC [ ? ..." or "ESC [ = ...") is the Esc key: no key has such a form.
     int c2 = Get();
     if (c2 < 0) return partial();
+    if (after_esc == after_pause_) return lone_esc();
     if (c2 == '[') {
       int c3 = Get();
       if (c3 < 0) return partial();
@@ -300,7 +304,7 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(KeyEvent& ev, bool timeout_elapsed) {
       step = DecodeSs3(ev, kAlt);
     else
       return lone_esc();
-  } else if (c == 3 || c >= 0x80) {
+  } else if (c == 3 || c >= 0x80 || after_esc == after_pause_) {
     return lone_esc();
   } else {
     // Alt as an Esc prefix.

@@ -62,6 +62,11 @@ constexpr int64_t kEscTimeoutUs = 100000;
 // The same for a terminal's answer that has begun to arrive (it is never
 // typed, and over a slow link its bytes may trickle in).
 constexpr int64_t kReplyTimeoutUs = 1000000;
+// A terminal sends Alt and a key as one write ("ESC x"), so the two bytes
+// arrive together. An Esc that waited alone for longer than this before the
+// next byte came was the Esc key, and that byte a key of its own, unless it
+// begins a sequence ("[", "O"), which a slow link may deliver later.
+constexpr int64_t kAltPrefixGapUs = 10000;
 
 class KeyDecoder {
  public:
@@ -76,7 +81,9 @@ class KeyDecoder {
     del_is_delete_ = on && del_is_delete;
   }
 
-  void Feed(std::string_view bytes);
+  // `pause_before_us`: how long the input was quiet before these bytes (the
+  // host's clock), which tells an Esc key followed by a key from Alt-key.
+  void Feed(std::string_view bytes, int64_t pause_before_us = 0);
 
   // Takes the next complete event out of the buffer; false when none is
   // complete. With timeout_elapsed a partial sequence is not waited for: its
@@ -108,6 +115,9 @@ class KeyDecoder {
   bool cp437_ = false;
   bool del_is_delete_ = false;
   bool skip_lf_ = false;  // line input: an LF right after a CR belongs to it
+  // Index of the first byte that came after a pause of kAltPrefixGapUs or
+  // more; npos when none is buffered.
+  size_t after_pause_ = std::string::npos;
 };
 
 // The events of the keys without a character, and of a character with

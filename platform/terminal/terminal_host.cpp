@@ -212,8 +212,9 @@ bool TerminalHost::ReadInput() {
     if (r < 0 && errno == EINTR) continue;
     if (r < 0 && errno == EAGAIN) return true;
     if (r <= 0) return false;
-    decoder_.Feed(std::string_view(buf, static_cast<size_t>(r)));
-    last_byte_us_ = Now();
+    const int64_t now = Now();
+    decoder_.Feed(std::string_view(buf, static_cast<size_t>(r)), now - last_byte_us_);
+    last_byte_us_ = now;
     if (static_cast<size_t>(r) < sizeof buf) return true;
   }
 }
