@@ -22,6 +22,7 @@
 #include "platform/terminal/terminal_palette.h"
 #include "platform/terminal/terminal_profile.h"
 #include "platform/terminal/tty_control.h"
+#include "platform/terminal/view_window.h"
 
 namespace dos {
 
@@ -43,6 +44,9 @@ constexpr char kModifyOtherKeysOff[] = "\x1b[>4m";
 constexpr char kMetaOn[] = "\x1b[?1036h";
 constexpr char kMetaOff[] = "\x1b[?1036l";
 constexpr char kClear[] = "\x1b[0m\x1b[H\x1b[2J";
+// A terminal of 24 rows shows 24 of the 25 (view_window.h); a smaller one
+// gets a notice.
+constexpr int kMinRows = kRows - 1;
 
 // How long the start waits for the answers before drawing without them.
 constexpr int64_t kAnswersWaitUs = 1000000;
@@ -83,6 +87,7 @@ class TerminalHost : public Host {
   void HandleSignals();
   void CheckSize();
   void Present(Machine& m, int64_t now);
+  void ComposeShown(Machine& m, std::string& out);
   int64_t FrameDue(int64_t now) const;
   void Block(int64_t until_us);
   void AwaitAnswers(int64_t timeout_us);
@@ -96,6 +101,11 @@ class TerminalHost : public Host {
   ScreenRenderer renderer_;
   ViewStyle style_;
   TermView view_;
+  // A terminal of 24 rows: the window onto the 25 rows (view_window.h), the
+  // whole view shown last, and the window's rows as written.
+  int window_top_ = 1;
+  bool have_last_view_ = false;
+  TermView last_view_, window_view_;
   Picture picture_;
   FrameSchedule frames_;
   int64_t last_byte_us_ = 0;
@@ -138,6 +148,7 @@ void TerminalHost::ChoosePath() {
   OutputPath path = profile_.path;
   if (profile_.ask_palette && palette_answered_) path.colours = ColourMode::kPalette256;
   renderer_ = ScreenRenderer(path);
+  renderer_.SetRows(std::min(rows_, kRows));
   style_ = {path.colours, HasHalfBlocks(path.glyphs)};
   frames_.Invalidate();
   if (ending_) return;  // nothing is turned on that the end would only turn off
@@ -189,17 +200,19 @@ void TerminalHost::CheckSize() {
     columns_ = ws.ws_col;
     rows_ = ws.ws_row;
   }
-  too_small_ = columns_ < kColumns || rows_ < kRows;
+  too_small_ = columns_ < kColumns || rows_ < kMinRows;
   std::string out = kClear;
   if (too_small_) {
     char notice[200];
     std::snprintf(notice, sizeof notice,
                   "This program needs a terminal of at least %d x %d characters;\r\n"
                   "this one is %d x %d. Please make the window larger.\r\n",
-                  kColumns, kRows, columns_, rows_);
+                  kColumns, kMinRows, columns_, rows_);
     out += notice;
   }
   link_.Write(out);
+  renderer_.SetRows(std::min(rows_, kRows));
+  have_last_view_ = false;
   renderer_.Invalidate();
   frames_.Invalidate();  // draw the whole screen at the next frame
 }
@@ -287,16 +300,31 @@ void TerminalHost::HandleSignals() {
 void TerminalHost::Present(Machine& m, int64_t now) {
   frames_.Shown(now);
   if (too_small_) return;
-  ComposePicture(m, picture_);
-  ComposeView(picture_, style_, view_);
   std::string out;
-  renderer_.Flush(view_, out);
+  ComposeShown(m, out);
   if (out.empty()) return;
   link_.WriteConfirmed(out, now);
   if (renderer_.PaletteTouched().count() != palette_touched_) {
     palette_touched_ = renderer_.PaletteTouched().count();
     UpdateResetSequence();
   }
+}
+
+// The screen as it is now into `out`: all of it, or in a terminal of 24 rows
+// the window that shows what matters (view_window.h).
+void TerminalHost::ComposeShown(Machine& m, std::string& out) {
+  ComposePicture(m, picture_);
+  ComposeView(picture_, style_, view_);
+  if (renderer_.Rows() >= kRows) {
+    renderer_.Flush(view_, out);
+    return;
+  }
+  window_top_ = ChooseWindowTop(picture_, view_, have_last_view_ ? &last_view_ : nullptr,
+                                window_top_, renderer_.Rows());
+  last_view_ = view_;
+  have_last_view_ = true;
+  CutWindow(view_, window_top_, renderer_.Rows(), window_view_);
+  renderer_.Flush(window_view_, out);
 }
 
 // Frames fall on the retrace grid while the terminal keeps up; the terminal
@@ -390,10 +418,9 @@ void TerminalHost::Finish(Machine& m, int exit_code) noexcept {
     std::string out;
     int below = rows_;
     if (!too_small_) {
-      ComposePicture(m, picture_);
-      ComposeView(picture_, style_, view_);
-      renderer_.Flush(view_, out);
+      ComposeShown(m, out);
       int last = std::max(LastUsedRow(picture_), m.mode == kModeText ? view_.cursor_y : kRows - 1);
+      if (renderer_.Rows() < kRows) last = std::min(last - window_top_, renderer_.Rows() - 1);
       below = last + 1;  // 1-based row of the last line in use
     }
     char move[32];
