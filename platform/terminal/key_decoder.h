@@ -14,8 +14,8 @@
 // terminal's answers come out as events of their own so that the host can
 // tell what the terminal offers and how far it has got: the kitty flags
 // ("ESC [?1u"), the primary device attributes ("ESC [?62;..c"), a DEC mode's
-// state ("ESC [?1036;2$y") and a palette slot ("ESC ]4;1;rgb:cdcd/0/0" and
-// ST or BEL).
+// state ("ESC [?1036;2$y"), a palette slot ("ESC ]4;1;rgb:cdcd/0/0" and
+// ST or BEL) and the cursor style as DECRQSS reports it ("ESC P1$r2 q ESC \").
 //
 // Typed characters are UTF-8, or with eight-bit input (a locale that is not
 // UTF-8) single Latin-1 bytes.
@@ -44,6 +44,7 @@ struct KeyEvent {
     kDeviceReply,   // the terminal answered the device attributes query
     kModeReply,     // DEC mode `number` is in state `value` (1 set, 2 reset, 0 unknown)
     kPaletteReply,  // palette slot `number` holds `rgb16`
+    kCursorStyleReply,  // the cursor style (DECSCUSR) is `value`; -1 when not told
   };
   Kind kind = kDown;
   Key key = Key::kNone;
@@ -105,6 +106,8 @@ class KeyDecoder {
   Step DecodeCsi(KeyEvent& ev, int extra_mods);
   Step DecodeSs3(KeyEvent& ev, int extra_mods);
   Step DecodeOsc(KeyEvent& ev);
+  Step DecodeDcs(KeyEvent& ev);
+  Step ReadString(std::string& text, bool bel_ends);
   Step DecodeUtf8(int lead, KeyEvent& ev, bool timeout_elapsed);
 
   std::string buf_;

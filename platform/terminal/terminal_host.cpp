@@ -31,9 +31,12 @@ namespace {
 // Asked at start where the terminal's name allows it, before the device
 // attributes query that every terminal answers (so that its answer says the
 // others will not come): the kitty keyboard flags, the state of xterm's
-// metaSendsEscape mode (DECRQM), and the palette's slots.
+// metaSendsEscape mode (DECRQM), the cursor style (DECRQSS) and the
+// palette's slots.
 constexpr char kKittyQuery[] = "\x1b[?u";
 constexpr char kMetaQuery[] = "\x1b[?1036$p";
+// The cursor style (DECSCUSR) as the terminal has it, given back at the end.
+constexpr char kCursorStyleQuery[] = "\x1bP$q q\x1b\\";
 // Kitty keyboard protocol, flags 1 (disambiguate: Esc, Alt and Ctrl keys as
 // sequences) and 2 (report releases), pushed on the terminal's stack.
 constexpr char kKittyOn[] = "\x1b[>3u";
@@ -120,6 +123,7 @@ class TerminalHost : public Host {
   int64_t answers_due_us_ = 0;
   bool kitty_answered_ = false;
   int meta_state_ = 0;  // DECRQM's answer for mode 1036: 1 set, 2 reset, 0 none
+  int cursor_style_ = -1;  // DECRQSS's answer for DECSCUSR; -1 none
   SavedPalette saved_palette_;
   bool palette_answered_ = false;
   // What the host turned on.
@@ -138,6 +142,7 @@ void TerminalHost::Start(Machine& m) {
   std::string queries;
   if (profile_.ask_kitty_keyboard) queries += kKittyQuery;
   if (profile_.meta_sends_escape) queries += kMetaQuery;
+  if (profile_.path.cursor == CursorControl::kXterm) queries += kCursorStyleQuery;
   if (profile_.ask_palette) queries += XtermPaletteQuery();
   link_.WriteConfirmed(queries, Now());
   answers_due_us_ = Now() + kAnswersWaitUs;
@@ -177,7 +182,10 @@ std::string TerminalHost::ResetSequence() const {
   if (path.synchronized_updates) r += "\x1b[?2026l";
   r += "\x1b[0m";
   switch (path.cursor) {
-    case CursorControl::kXterm: r += "\x1b[0 q\x1b[?25h"; break;
+    case CursorControl::kXterm:
+      // The style the terminal had, or where it did not say, its default.
+      r += "\x1b[" + std::to_string(cursor_style_ >= 0 ? cursor_style_ : 0) + " q\x1b[?25h";
+      break;
     case CursorControl::kLinux: r += "\x1b[?0c\x1b[?25h"; break;
     case CursorControl::kVisibility: r += "\x1b[?25h"; break;
     case CursorControl::kNone: break;
@@ -248,6 +256,10 @@ void TerminalHost::HandleAnswer(const KeyEvent& ev) {
     case KeyEvent::kModeReply:
       if (ev.number == 1036) meta_state_ = ev.value;
       break;
+    case KeyEvent::kCursorStyleReply:
+      cursor_style_ = ev.value;
+      UpdateResetSequence();
+      break;
     case KeyEvent::kPaletteReply:
       saved_palette_[static_cast<size_t>(ev.number)] = {true, ev.rgb16[0], ev.rgb16[1],
                                                         ev.rgb16[2]};
@@ -272,6 +284,7 @@ void TerminalHost::HandleInput(Machine* m, int64_t now) {
       case KeyEvent::kKittyReply:
       case KeyEvent::kDeviceReply:
       case KeyEvent::kModeReply:
+      case KeyEvent::kCursorStyleReply:
       case KeyEvent::kPaletteReply: HandleAnswer(ev); break;
       default:
         if (m) DeliverKey(*m, ev, kitty_ && ev.from_sequence);

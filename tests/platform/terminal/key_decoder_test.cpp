@@ -35,6 +35,9 @@ std::string Show(const dos::KeyEvent& ev) {
     case dos::KeyEvent::kModeReply:
       std::snprintf(buf, sizeof buf, "mode:%d=%d", ev.number, ev.value);
       return buf;
+    case dos::KeyEvent::kCursorStyleReply:
+      std::snprintf(buf, sizeof buf, "cursor-style:%d", ev.value);
+      return buf;
     case dos::KeyEvent::kPaletteReply:
       std::snprintf(buf, sizeof buf, "slot:%d=%04x/%04x/%04x", ev.number, ev.rgb16[0], ev.rgb16[1],
                     ev.rgb16[2]);
@@ -241,6 +244,11 @@ const Case kAnswers[] = {
     {"palette slot, one digit", "\x1b]4;255;rgb:f/8/0\x07", "slot:255=ffff/8888/0000"},
     {"other answers of the form dropped", "\x1b]10;rgb:ffff/ffff/ffff\x07x", "120/45"},
     {"metaSendsEscape reset", "\x1b[?1036;2$y", "mode:1036=2"},
+    {"cursor style, steady block", "\x1bP1$r2 q\x1b\\x", "cursor-style:2 120/45"},
+    {"cursor style, valid as 0", "\x1bP0$r6 q\x1b\\", "cursor-style:6"},
+    {"cursor style not told", "\x1bP0$r\x1b\\", "cursor-style:-1"},
+    {"another status answer", "\x1bP1$r0m\x1b\\", "cursor-style:-1"},
+    {"Alt-P is no status answer", "\x1bPx", "0/25 120/45"},
     {"answers then a key",
      "\x1b]4;0;rgb:0/0/0\x07\x1b[?64;1c"
      "a",

@@ -226,6 +226,31 @@ TEST(TerminalHostOnPty, MetaSendsEscapeIsTurnedOnAndGivenBack) {
   }
 }
 
+// The cursor style the terminal had (asked with DECRQSS) is what it gets
+// back at the end; a terminal that does not say gets its default style.
+TEST(TerminalHostOnPty, TheCursorStyleIsGivenBackAsItWas) {
+  struct Answer {
+    const char* reply;
+    const char* style_back;
+  };
+  for (const Answer& a : {Answer{"\x1bP1$r2 q\x1b\\", "\x1b[2 q"}, Answer{"", "\x1b[0 q"}}) {
+    FakeTerminal t;
+    if (!t.started()) GTEST_SKIP() << "no pseudo-terminal";
+    size_t asked = t.ReadUntil(kDeviceQuery);
+    ASSERT_NE(asked, std::string::npos);
+    EXPECT_NE(t.seen().rfind("\x1bP$q q\x1b\\", asked), std::string::npos) << "style asked";
+    t.Type(std::string(a.reply) + "\x1b[?62;22c");
+    ASSERT_NE(t.ReadUntil("PROBE READY"), std::string::npos);
+    t.Type("q");
+    EXPECT_EQ(t.ExitCode(), 0);
+    const std::string& out = t.seen();
+    const size_t back = out.rfind(" q");
+    ASSERT_NE(back, std::string::npos);
+    EXPECT_EQ(out.substr(back - 3, 5), a.style_back) << "answered: " << (*a.reply != 0);
+    EXPECT_GT(back, out.rfind("bye")) << "after the last frame";
+  }
+}
+
 // SSH may deliver an arrow key in two pieces some tens of milliseconds apart:
 // it is still the arrow, not Esc and two characters.
 TEST(TerminalHostOnPty, AnArrowSplitBySshIsStillAnArrow) {
