@@ -85,12 +85,14 @@ class TerminalHost : public Host {
   void HandleInput(Machine* m, int64_t now);
   void HandleAnswer(const KeyEvent& ev);
   void ChoosePath();
-  std::string ResetSequence() const;
+  std::string ResetSequence(bool palette = true) const;
+  std::string PaletteReset() const;
   void UpdateResetSequence();
   void HandleSignals();
   void CheckSize();
   void Present(Machine& m, int64_t now);
   void ComposeShown(Machine& m, std::string& out);
+  void RedrawInDirectColours(int rows, std::string& out);
   int64_t FrameDue(int64_t now) const;
   void Block(int64_t until_us);
   void AwaitAnswers(int64_t timeout_us);
@@ -176,7 +178,7 @@ void TerminalHost::ChoosePath() {
 // What gives the terminal back as it was: the end of a frame, plain colours,
 // the terminal's own cursor, the keyboard modes and palette slots the host
 // changed.
-std::string TerminalHost::ResetSequence() const {
+std::string TerminalHost::ResetSequence(bool palette) const {
   const OutputPath& path = renderer_.Path();
   std::string r;
   if (path.synchronized_updates) r += "\x1b[?2026l";
@@ -193,11 +195,18 @@ std::string TerminalHost::ResetSequence() const {
   if (kitty_) r += kKittyOff;
   if (modify_other_keys_) r += kModifyOtherKeysOff;
   if (meta_) r += kMetaOff;
-  if (path.colours == ColourMode::kPalette256)
-    r += XtermPaletteRestore(saved_palette_, renderer_.PaletteTouched());
-  if (path.colours == ColourMode::kPalette16 && renderer_.PaletteTouched().any())
-    r += kLinuxPaletteReset;
+  if (palette) r += PaletteReset();
   return r;
+}
+
+// The palette slots the host set, given back.
+std::string TerminalHost::PaletteReset() const {
+  const OutputPath& path = renderer_.Path();
+  if (path.colours == ColourMode::kPalette256)
+    return XtermPaletteRestore(saved_palette_, renderer_.PaletteTouched());
+  if (path.colours == ColourMode::kPalette16 && renderer_.PaletteTouched().any())
+    return kLinuxPaletteReset;
+  return {};
 }
 
 void TerminalHost::UpdateResetSequence() { tty::SetResetSequence(ResetSequence()); }
@@ -340,6 +349,24 @@ void TerminalHost::ComposeShown(Machine& m, std::string& out) {
   renderer_.Flush(window_view_, out);
 }
 
+// The palette path's cells show the colours of the palette slots the host
+// set, which the end gives back: the rows in use are drawn again in the
+// colours of the path the terminal would have had without the palette
+// (24-bit, or the 256 colours of xterm's standard palette).
+void TerminalHost::RedrawInDirectColours(int rows, std::string& out) {
+  OutputPath direct = profile_.path;
+  if (IsPaletteMode(direct.colours)) direct.colours = ColourMode::k256;
+  ScreenRenderer plain(direct);
+  plain.SetRows(std::min(rows, renderer_.Rows()));
+  TermView view;
+  ComposeView(picture_, {direct.colours, HasHalfBlocks(direct.glyphs)}, view);
+  if (renderer_.Rows() < kRows) {
+    CutWindow(view, window_top_, renderer_.Rows(), window_view_);
+    view = window_view_;
+  }
+  plain.Flush(view, out);
+}
+
 // Frames fall on the retrace grid while the terminal keeps up; the terminal
 // shows blinking itself, so only the program's turns make frames.
 int64_t TerminalHost::FrameDue(int64_t now) const {
@@ -436,10 +463,17 @@ void TerminalHost::Finish(Machine& m, int exit_code) noexcept {
       if (renderer_.Rows() < kRows) last = std::min(last - window_top_, renderer_.Rows() - 1);
       below = last + 1;  // 1-based row of the last line in use
     }
+    // xterm's palette back first, then the rows left on the screen drawn
+    // again in colours of their own, so that they keep their look.
+    const bool redraw = !too_small_ && renderer_.Path().colours == ColourMode::kPalette256;
+    if (redraw) {
+      out += PaletteReset();
+      RedrawInDirectColours(below, out);
+    }
     char move[32];
     std::snprintf(move, sizeof move, "\x1b[0m\x1b[%d;1H\r\n", below);
     out += move;
-    out += ResetSequence();
+    out += ResetSequence(!redraw);
     tty::SetResetSequence("");  // it goes out with the rest, in order
     link_.Write(out);
     link_.Drain(signalled ? kLastBytesAfterSignalUs : kLastBytesUs);
