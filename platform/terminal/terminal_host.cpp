@@ -16,6 +16,7 @@
 #include "platform/core/vga.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/key_delivery.h"
+#include "platform/terminal/late_writer.h"
 #include "platform/terminal/line_host.h"
 #include "platform/terminal/screen_renderer.h"
 #include "platform/terminal/terminal_link.h"
@@ -476,7 +477,14 @@ void TerminalHost::Finish(Machine& m, int exit_code) noexcept {
     out += ResetSequence(!redraw);
     tty::SetResetSequence("");  // it goes out with the rest, in order
     link_.Write(out);
-    link_.Drain(signalled ? kLastBytesAfterSignalUs : kLastBytesUs);
+    if (!link_.Drain(signalled ? kLastBytesAfterSignalUs : kLastBytesUs)) {
+      // The terminal takes nothing (a frozen link): the frames it has not
+      // got are dropped, and once it reads again it gets what gives it back
+      // as it was, from a writer that does not hold the end up. CAN ends
+      // an escape sequence that the terminal may have been given half of.
+      link_.DropUnsent();
+      WriteWhenTerminalReads(fd_, "\x18" + ResetSequence() + "\x1b[0m\r\n");
+    }
     AwaitAnswers(kLastAnswersUs);
   } catch (...) {
   }

@@ -318,6 +318,32 @@ TEST(TerminalHostOnPty, StalledTerminalStillEndsOnASignal) {
   }
 }
 
+// A terminal that stalled, then reads again after the program ended: it
+// gets its modes and cursor back (the end does not wait for it, a detached
+// writer hands the bytes over), after everything the program wrote before.
+TEST(TerminalHostOnPty, AStalledTerminalGetsItsModesBackOnceItReadsAgain) {
+  FakeTerminal t;
+  if (!t.started()) GTEST_SKIP() << "no pseudo-terminal";
+  ASSERT_NE(t.ReadUntil(kDeviceQuery), std::string::npos);
+  t.Type("\x1b[?62;22c");
+  ASSERT_NE(t.ReadUntil("\x1b[>4;1m"), std::string::npos) << "modifyOtherKeys on";
+  ASSERT_NE(t.ReadUntil("PROBE READY"), std::string::npos);
+  t.Type(std::string(600, 'a'));
+  t.ReadUntil("\x01never", 0, 1000);
+  t.Type("f");  // large frames at every retrace, answered without reading
+  for (int i = 0; i < 300; ++i) {
+    t.Type("\x1b[?62;22c");
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  t.Signal(SIGTERM);
+  ASSERT_GE(t.EndWithoutReading(5000).count(), 0) << "the end waited for the terminal";
+  EXPECT_EQ(t.code(), 128 + SIGTERM);
+  const size_t modes_off = t.ReadUntil("\x1b[>4m", 0, 10000);
+  ASSERT_NE(modes_off, std::string::npos) << "modifyOtherKeys never turned off";
+  EXPECT_NE(t.seen().rfind("\x18", modes_off), std::string::npos) << "a half sequence cancelled";
+  EXPECT_NE(t.seen().find("\x1b[?25h", modes_off - 200), std::string::npos) << "cursor shown";
+}
+
 // The parameters of every SGR sequence in the output.
 std::vector<int> SgrParameters(const std::string& out) {
   std::vector<int> params;
