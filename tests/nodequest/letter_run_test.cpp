@@ -32,8 +32,12 @@ std::vector<std::string> Files() {
   return names;
 }
 
-void ExpectScreenGivenBack(const dos::Machine& m) {
-  for (int y = 1; y <= 25; ++y) EXPECT_EQ(testkit::RowText(m, y), "") << y;
+// The screen of the start, and after a letter the line that names it.
+void ExpectScreenGivenBack(const dos::Machine& m, const std::string& letter = "") {
+  const std::string named =
+      letter.empty() ? "" : "NodeQuest wrote your letter to the network coordinator: " + letter;
+  EXPECT_EQ(testkit::RowText(m, 1), named);
+  for (int y = 2; y <= 25; ++y) EXPECT_EQ(testkit::RowText(m, y), "") << y;
   EXPECT_EQ(testkit::AttrAt(m, 40, 12), 0x07);
   EXPECT_EQ(m.cursor_shape, 0x0607);
 }
@@ -68,7 +72,7 @@ TEST(LetterRun, TheJaneDoeExample) {
   };
   EXPECT_EQ(nqtest::Lines(testkit::ReadFile("Doe.App")), expected);
   EXPECT_EQ(nqtest::NodelistProblem(expected.back()), "");
-  ExpectScreenGivenBack(*run.screen);
+  ExpectScreenGivenBack(*run.screen, "Doe.App");
   EXPECT_TRUE(run.Beeps().empty());
 }
 
@@ -164,12 +168,21 @@ TEST(LetterRun, FileNameOfTheSysopsName) {
     const char* file;
   };
   const Case cases[] = {
-      {"Jane Doe", "Doe.App"},           {"", "NewUser.App"},  {"   ", "NewUser.App"},
-      {" Jane", "NewUser.App"},          {"A B C D", "B.App"}, {"Jane Dough-Nuts", "Dough-Nu.App"},
-      {"Jane Doe ", "Doe.App"},          // no blank in the file name
-      {"Jane Doe, Jr", "Doe.App"},       // nor a comma
-      {"Jim ../../etc", "....etc.App"},  // nor a way out of the folder
+      {"Jane Doe", "Doe.App"},
+      {"", "NewUser.App"},
+      {"   ", "NewUser.App"},
+      {" Jane", "NewUser.App"},
+      {"A B C D", "B.App"},
+      {"Jane Dough-Nuts", "Dough-Nu.App"},
+      {"Jane Doe ", "Doe.App"},      // no blank in the file name
+      {"Jane Doe, Jr", "Doe.App"},   // nor a comma
+      {"Jim ../../etc", "etc.App"},  // nor a way out of the folder
       {"Jim C:\\TEMP\\X", "CTEMPX.App"},
+      // Leading dots would hide the letter: they are left out too.
+      {"Jim ..", "NewUser.App"},
+      {"Jim ..\\Doe", "Doe.App"},
+      {"Jim .Doe.Jr", "Doe.Jr.App"},
+      {"Jim ...abcdefghij", "abcdefgh.App"},
   };
   for (const Case& c : cases) EXPECT_EQ(nodequest::LetterFileName(c.sysop), c.file) << c.sysop;
 }
@@ -182,7 +195,7 @@ TEST(LetterRun, APathInTheNameStaysInTheFolder) {
   a.sysop_name = "Jim ../x";
   nqtest::Run run = nqtest::RunNodeQuest(nqtest::RunScript(a, 1, 1));
   EXPECT_EQ(run.code, 0);
-  EXPECT_EQ(Files(), std::vector<std::string>{"..x.App"});
+  EXPECT_EQ(Files(), std::vector<std::string>{"x.App"});
   std::filesystem::current_path("..");
   EXPECT_EQ(Files(), std::vector<std::string>{"inner"});
 }

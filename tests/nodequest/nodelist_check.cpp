@@ -24,11 +24,18 @@ bool AllDigits(const std::string& s) {
          std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
+// Three or more groups of digits separated by single dashes: country, area
+// or city, exchange, number.
 bool IsPhone(const std::string& s) {
   if (s == "-Unpublished-") return true;
-  if (s.empty() || !std::isdigit(static_cast<unsigned char>(s[0]))) return false;
-  return std::all_of(s.begin(), s.end(),
-                     [](unsigned char c) { return std::isdigit(c) || c == '-'; });
+  std::vector<std::string> groups(1);
+  for (char c : s) {
+    if (c == '-')
+      groups.emplace_back();
+    else
+      groups.back() += c;
+  }
+  return groups.size() >= 3 && std::all_of(groups.begin(), groups.end(), AllDigits);
 }
 
 bool IsFlag(const std::string& s) {
