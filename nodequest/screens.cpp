@@ -120,6 +120,7 @@ void ShowLetterWritten(const std::string& name) {
 void NodeRunError(int error, const char* place) {
   Clear_Area(1, dos::kRows, dos::kColumns, dos::kRows, Light_Grey, Black);
   Move_Cursor(1, dos::kRows);
+  Show_Cursor();
   dos::SetTextAttr(Attr_Of(Light_Grey, Black));
   dos::RunError(error, place);
 }

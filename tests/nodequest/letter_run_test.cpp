@@ -162,6 +162,22 @@ TEST(LetterRun, AFullDiskLeavesTheOldLetter) {
   EXPECT_EQ(*report, "28 shown unchanged");
 }
 
+// A letter that cannot be created (a folder of its name) is a run-time error,
+// shown on a cleared row at the bottom, not over the screen it met; the
+// screen moves up a row after it, as a DOS console does.
+TEST(LetterRun, ARunTimeErrorComesOnTheBottomRow) {
+  ScratchDir dir;
+  std::filesystem::create_directory("Doe.App");
+  nqtest::Run run = nqtest::RunNodeQuest(nqtest::RunScript(Answers{}, 9, 2));
+  EXPECT_EQ(run.code, 21);
+  EXPECT_EQ(testkit::RowText(*run.screen, 24), "Runtime error 21 at WriteApplicationLetter.");
+  EXPECT_EQ(testkit::AttrAt(*run.screen, 1, 24), 0x07);
+  EXPECT_EQ(testkit::AttrAt(*run.screen, 80, 24), 0x07);
+  EXPECT_EQ(testkit::RowText(*run.screen, 25), "");
+  EXPECT_EQ(run.screen->cursor_y + 1, 25);
+  EXPECT_EQ(run.screen->cursor_shape, 0x0607);
+}
+
 TEST(LetterRun, FileNameOfTheSysopsName) {
   struct Case {
     const char* sysop;
