@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/core/cp437.h"
-#include "platform/core/headless_host.h"
+#include "platform/headless/headless_host.h"
 #include "tests/nodequest/nq_fixtures.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/screen.h"
