@@ -45,7 +45,7 @@ const char* PhoneFault(const std::string& typed) {
     else
       ++filled;
   }
-  if (filled <= 1)
+  if (filled == 0 || (filled == 1 && gap))  // "1-": the prefix the form starts with
     return " Enter your BBS phone number after the country code, such as 1-555-555-0100";
   if (gap) return " A dash or a point with no digits beside it: write it as 1-555-555-0100";
   if (filled < kPhoneGroups)

@@ -8,10 +8,10 @@ namespace nqtest {
 
 namespace {
 
-std::vector<std::string> Split(std::string_view line) {
+std::vector<std::string> Split(std::string_view line, char separator) {
   std::vector<std::string> fields(1);
   for (char c : line) {
-    if (c == ',')
+    if (c == separator)
       fields.emplace_back();
     else
       fields.back() += c;
@@ -28,13 +28,7 @@ bool AllDigits(const std::string& s) {
 // or city, exchange, number.
 bool IsPhone(const std::string& s) {
   if (s == "-Unpublished-") return true;
-  std::vector<std::string> groups(1);
-  for (char c : s) {
-    if (c == '-')
-      groups.emplace_back();
-    else
-      groups.back() += c;
-  }
+  std::vector<std::string> groups = Split(s, '-');
   return groups.size() >= 3 && std::all_of(groups.begin(), groups.end(), AllDigits);
 }
 
@@ -54,7 +48,7 @@ std::string NodelistProblem(std::string_view line) {
   if (line.find(' ') != std::string_view::npos) return "a blank in the line";
   for (char c : line)
     if (static_cast<unsigned char>(c) < 32) return "a control character in the line";
-  std::vector<std::string> f = Split(line);
+  std::vector<std::string> f = Split(line, ',');
   if (f.size() < 7) return "too few fields";
   static const char* const kKeywords[] = {"",    "Zone", "Region", "Host",
                                           "Hub", "Pvt",  "Hold",   "Down"};

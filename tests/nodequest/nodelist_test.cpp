@@ -129,7 +129,7 @@ nqtest::Answers WithSysop(const char* typed) {
 // field to mend active, and a help line that says what is wrong.
 TEST(NodelistLine, F10RefusesWhatTheLineCannotHold) {
   struct Case {
-    nqtest::Answers answers;
+    std::string form_keys;
     int field;
     const char* help;
   };
@@ -143,18 +143,22 @@ TEST(NodelistLine, F10RefusesWhatTheLineCannotHold) {
       " The nodelist takes only digits and dashes: no E in the BBS phone number";
   const char* const kNoSysop =
       " Enter the SysOp's name: the nodelist cannot list a system without one";
+  auto typed = [](const nqtest::Answers& a) { return nqtest::FormKeys(a); };
+  // The phone field emptied, for a number typed without the "1-".
+  const std::string own_phone = "\"The Hub\" Enter \"Jane Doe\" Enter \"1970\" Enter Alt-D ";
   const Case cases[] = {
-      {WithPhone(""), 4, kPrefixOnly},  // Enter keeps "1-"
-      {WithPhone("."), 4, kPrefixOnly},   {WithPhone("555-5550100E"), 4, kNoE},
-      {WithPhone("5e5"), 4, kNoE},        {WithPhone("555--0100"), 4, kGap},
-      {WithPhone("555-0100-"), 4, kGap},  {WithPhone("555..0100"), 4, kGap},
-      {WithPhone("5550100"), 4, kTooFew}, {WithSysop("   "), 2, kNoSysop},
-      {WithSysop(", ,"), 2, kNoSysop},
+      {typed(WithPhone("")), 4, kPrefixOnly},  // Enter keeps "1-"
+      {typed(WithPhone(".")), 4, kPrefixOnly},     {own_phone + "\"-\" F10", 4, kPrefixOnly},
+      {typed(WithPhone("555-5550100E")), 4, kNoE}, {typed(WithPhone("5e5")), 4, kNoE},
+      {typed(WithPhone("555--0100")), 4, kGap},    {typed(WithPhone("555-0100-")), 4, kGap},
+      {typed(WithPhone("555..0100")), 4, kGap},    {own_phone + "\"-1-555-0100\" F10", 4, kGap},
+      {typed(WithPhone("5550100")), 4, kTooFew},   {own_phone + "\"15555550100\" F10", 4, kTooFew},
+      {typed(WithSysop("   ")), 2, kNoSysop},      {typed(WithSysop(", ,")), 2, kNoSysop},
   };
   for (const Case& c : cases) {
     testkit::ScratchDir dir;
-    nqtest::Run run = nqtest::RunNodeQuest(nqtest::kAfterNotice + nqtest::FormKeys(c.answers));
-    const std::string what = c.answers.bbs_phone + "/" + c.answers.sysop_name;
+    nqtest::Run run = nqtest::RunNodeQuest(nqtest::kAfterNotice + c.form_keys);
+    const std::string& what = c.form_keys;
     EXPECT_EQ(run.code, dos::kScriptExhausted) << what;
     EXPECT_EQ(testkit::RowText(*run.screen, 25), c.help) << what;
     EXPECT_EQ(run.screen->cursor_y + 1, 7 + c.field) << what;
