@@ -1,6 +1,6 @@
 #include "nodequest/nodelist_entry.h"
 
-#include <string_view>
+#include <string>
 #include <vector>
 
 namespace nodequest {

@@ -6,24 +6,10 @@
 #   nodequest_in_tmux.sh RELEASE_DIR
 set -u
 release=$1
-command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; }
-work=$(mktemp -d)
-sock="nodequest-test-$$"
-trap 'tmux -L "$sock" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+source "$(dirname "$0")/../support/in_tmux.sh"
+in_tmux_start nq
 cp "$release"/nodequest "$work"/
 cd "$work" || exit 1
-
-fail() { echo "FAIL: $*"; echo "--- pane ---"; cat "$work/pane.txt" 2>/dev/null; exit 1; }
-capture() { tmux -L "$sock" capture-pane -p -t nq > "$work/pane.txt"; }
-wait_for() {  # text, seconds
-  local i
-  for ((i = 0; i < $2 * 10; i++)); do
-    capture
-    grep -qF -- "$1" "$work/pane.txt" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 
 tmux -L "$sock" -f /dev/null new-session -d -s nq -x 90 -y 30 \
   "env -u DOSHOST LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=xterm-256color ./nodequest; echo \"exit=\$?\" > '$work/exit.txt'; sleep 30"
