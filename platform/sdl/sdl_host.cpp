@@ -86,7 +86,7 @@ class SdlHost final : public Host {
     frames_.ProgramRan();
     m.now_us = std::max(m.now_us, Now());
     if (until_us <= m.now_us) {
-      Poll(m);
+      LookWhileRunning(m);
       return;
     }
     bool woke = Pump(m);
@@ -173,7 +173,7 @@ class SdlHost final : public Host {
   // frames in those waits, outside the time it counts as its own (the sand
   // measures a budget of milliseconds a retrace). The clock is not moved on
   // by the time a frame took, so a poll right after a retrace began still sees it.
-  void Poll(Machine& m) {
+  void LookWhileRunning(Machine& m) {
     if (m.now_us - pumped_us_ >= kPollPumpUs) Pump(m);
     if (FrameDue(m) <= m.now_us && m.now_us - shown_us_ >= kPollFrameAfterUs)
       Present(m, BlinkVisible(m.now_us));
