@@ -9,18 +9,13 @@ The program ends each run by tapping Esc itself (press and release in one
 event batch); the taps beyond the first that a run needed are counted.
 """
 import os
-import statistics
 import subprocess
 import sys
 import tempfile
 
+import harness
+
 RUNS, SECONDS = 5, 3.0
-
-
-def report(name, values, unit):
-    values = sorted(values)
-    print("%s: min %.3g / median %.3g / max %.3g %s (n=%d)"
-          % (name, values[0], statistics.median(values), values[-1], unit, len(values)))
 
 
 def main():
@@ -37,8 +32,11 @@ def main():
             rate, taps = open(out).read().split()
             rates.append(float(rate))
             missed.append(int(taps) - 1)
-    report("sand frames a second, paced, grains falling, window host", rates, "frames/s")
-    report("window: tapped Esc missed by the sand", missed, "taps")
+    # 128 frames a retrace, 70 retraces a second, as in the terminal.
+    harness.figure("sand frames a second, paced, grains falling, window host", rates, "frames/s",
+                   goal=harness.about(8960, 300))
+    harness.figure("window: tapped Esc missed by the sand", missed, "taps",
+                   goal=harness.at_most(0))
 
 
 if __name__ == "__main__":
