@@ -132,7 +132,7 @@ TEST(UserFileReader, MissingFileFailsToOpen) {
 TEST(UserFileName, DirectoryTextIsKeptAsGiven) {
   EXPECT_EQ(rgtools::UserFileName("C:\\RG\\DATA"), "C:\\RG\\DATA\\users.dat");
   EXPECT_EQ(rgtools::UserFileName("C:\\RG\\DATA\\"), "C:\\RG\\DATA\\\\users.dat");
-  EXPECT_EQ(rgtools::UserFileName(""), "\\users.dat");
+  EXPECT_EQ(rgtools::UserFileName(""), "users.dat") << "the current folder, not the root";
 }
 
 // The file is found under any case of its name and of the directory's, with
