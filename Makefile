@@ -1,6 +1,7 @@
 # The two commands: `make run` builds the pack and starts the magazine in this
 # terminal; `make test` builds everything and runs every test. `make fuzz`
-# (not part of CI) runs every fuzz target for FUZZ_SECONDS, FUZZ_JOBS at a time.
+# (not part of CI) runs every fuzz target (or those in FUZZ_TARGETS) for FUZZ_SECONDS,
+# FUZZ_JOBS at a time.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 # PACK_WERROR=ON (as CI sets it) turns every warning into an error.
