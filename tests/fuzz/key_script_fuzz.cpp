@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/core/console.h"
-#include "platform/core/headless_host.h"
+#include "platform/headless/headless_host.h"
 #include "platform/core/runtime.h"
 #include "tests/fuzz/fuzz_support.h"
 
