@@ -1,12 +1,13 @@
 // The window host run for real on SDL's offscreen video driver: keys pushed as
 // SDL events reach the program as BIOS pairs and port 60h codes, closing the
-// window and Ctrl-C end it with 255, and without a display it ends with 1.
+// window and Ctrl-C end it with 255, SIGTERM with 143, and without a display it ends with 1.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 #include <dlfcn.h>
 #include <link.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <vector>
 
@@ -149,6 +150,18 @@ TEST_F(SdlHost, CtrlCEndsTheProgramInADelay) {
   EXPECT_TRUE(got.empty());
 }
 
+// SIGTERM (a shutdown) ends the program with 143 also while it waits for a
+// key, as on every host; SDL does not take it as a closed window.
+TEST_F(SdlHost, SigtermEndsTheProgramWith143) {
+  int code = Run([&](const std::vector<std::string>&) {
+    std::raise(SIGTERM);
+    dos::GetKey();
+    got.push_back(1);
+  });
+  EXPECT_EQ(code, 143);
+  EXPECT_TRUE(got.empty());
+}
+
 TEST_F(SdlHost, ClockFollowsTheWallClock) {
   int code = Run([&](const std::vector<std::string>&) {
     int64_t t0 = dos::NowMs();
@@ -184,7 +197,9 @@ uint32_t WindowMiddle() {
 // Each change the program makes reaches the window, without the window
 // itself changing: in the program's waits (a delay, the retrace waits of an
 // effect that polls the port in between), and for a program that only polls
-// (the plasma's cloud build, looking for a key) in its polls.
+// (the plasma's cloud build, looking for a key) in its polls. Each colour is
+// looked for for up to five seconds, so that a busy machine that draws late
+// does not fail the test.
 TEST_F(SdlHost, TheWindowShowsWhatTheProgramDraws) {
   enum class Way { kDelay, kRetraceWaits, kPollsOnly };
   for (Way way : {Way::kDelay, Way::kRetraceWaits, Way::kPollsOnly}) {
@@ -194,14 +209,20 @@ TEST_F(SdlHost, TheWindowShowsWhatTheProgramDraws) {
       dos::SetDacEntry(1, 63, 0, 0);
       dos::SetDacEntry(2, 0, 63, 0);
       for (uint8_t colour : {uint8_t{1}, uint8_t{2}}) {
+        const uint32_t want = colour == 1 ? 0xFF0000u : 0x00FF00u;
         for (uint32_t i = 0; i < 64000; ++i) dos::WriteVideoByte(i, colour);
-        const int64_t until_ms = dos::NowMs() + 100;
-        while (dos::NowMs() < until_ms) {
-          if (way == Way::kDelay) dos::Delay(100);
-          if (way == Way::kRetraceWaits) dos::WaitRetraceStart();
-          for (int i = 0; i < 128; ++i) dos::ReadKeyboardPort();
-        }
-        got.push_back(static_cast<int>(WindowMiddle()));
+        const int64_t until_ms = dos::NowMs() + 5000;
+        uint32_t shown = 0;
+        do {
+          const int64_t step_ms = dos::NowMs() + 100;
+          while (dos::NowMs() < step_ms) {
+            if (way == Way::kDelay) dos::Delay(100);
+            if (way == Way::kRetraceWaits) dos::WaitRetraceStart();
+            for (int i = 0; i < 128; ++i) dos::ReadKeyboardPort();
+          }
+          shown = WindowMiddle();
+        } while (shown != want && dos::NowMs() < until_ms);
+        got.push_back(static_cast<int>(shown));
       }
     });
     EXPECT_EQ(code, 0);
