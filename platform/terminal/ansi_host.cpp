@@ -10,6 +10,7 @@
 #include "platform/core/runtime.h"
 #include "platform/terminal/key_delivery.h"
 #include "platform/terminal/tty_control.h"
+#include "platform/terminal/view_window.h"
 
 namespace dos {
 
@@ -32,6 +33,7 @@ void AnsiHost::StartSession(const Machine& m, std::string_view queries) {
 
 void AnsiHost::UsePath(const OutputPath& path, const ViewStyle& style) {
   renderer_ = ScreenRenderer(path);
+  renderer_.SetRows(view_rows_);
   style_ = style;
   frames_.Invalidate();
 }
@@ -44,7 +46,7 @@ bool AnsiHost::ReadInput(int64_t now) {
   std::string bytes;
   const bool open = Read(bytes);
   if (!bytes.empty()) {
-    decoder_.Feed(bytes);
+    decoder_.Feed(bytes, now - last_byte_us_);
     last_byte_us_ = now;
   }
   return open;
@@ -66,6 +68,7 @@ void AnsiHost::HandleInput(Machine* m, int64_t now) {
         break;
       case KeyEvent::kKittyReply:
       case KeyEvent::kModeReply:
+      case KeyEvent::kCursorStyleReply:
       case KeyEvent::kPaletteReply: HandleAnswer(ev); break;
       default:
         if (m) HandleKey(*m, ev, now);
@@ -78,7 +81,22 @@ void AnsiHost::HandleInput(Machine* m, int64_t now) {
 void AnsiHost::ComposeFrame(Machine& m, std::string& out) {
   ComposePicture(m, picture_);
   ComposeView(picture_, style_, view_);
-  renderer_.Flush(view_, out);
+  if (view_rows_ >= kRows) {
+    renderer_.Flush(view_, out);
+    return;
+  }
+  window_top_ = ChooseWindowTop(picture_, view_, have_last_view_ ? &last_view_ : nullptr,
+                                window_top_, view_rows_);
+  last_view_ = view_;
+  have_last_view_ = true;
+  CutWindow(view_, window_top_, view_rows_, window_view_);
+  renderer_.Flush(window_view_, out);
+}
+
+void AnsiHost::SetViewRows(int rows) {
+  view_rows_ = std::clamp(rows, 1, kRows);
+  renderer_.SetRows(view_rows_);
+  have_last_view_ = false;
 }
 
 void AnsiHost::Present(Machine& m, int64_t now) {

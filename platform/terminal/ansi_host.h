@@ -102,6 +102,14 @@ class AnsiHost : public Host {
   // The last frame's picture and view (ComposeFrame).
   Picture picture_;
   TermView view_;
+  // A terminal of fewer rows than the screen's shows a window onto them
+  // (view_window.h): its first row, the whole view shown last, and the
+  // window's rows as written.
+  void SetViewRows(int rows);
+  int view_rows_ = kRows;
+  int window_top_ = 1;
+  bool have_last_view_ = false;
+  TermView last_view_, window_view_;
 
  private:
   void Present(Machine& m, int64_t now);

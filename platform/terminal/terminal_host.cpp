@@ -17,12 +17,14 @@
 #include "platform/terminal/ansi_host.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/key_delivery.h"
+#include "platform/terminal/late_writer.h"
 #include "platform/terminal/line_host.h"
 #include "platform/terminal/paced_writer.h"
 #include "platform/terminal/screen_renderer.h"
 #include "platform/terminal/terminal_palette.h"
 #include "platform/terminal/terminal_profile.h"
 #include "platform/terminal/tty_control.h"
+#include "platform/terminal/view_window.h"
 
 namespace dos {
 
@@ -31,9 +33,11 @@ namespace {
 // Asked at start where the terminal's name allows it, before the device
 // attributes query that every terminal answers (so that its answer says the
 // others will not come): the kitty keyboard flags, the state of xterm's
-// metaSendsEscape mode (DECRQM), and the palette's slots.
+// metaSendsEscape mode (DECRQM), the cursor style (DECRQSS) and the
+// palette's slots.
 constexpr char kKittyQuery[] = "\x1b[?u";
 constexpr char kMetaQuery[] = "\x1b[?1036$p";
+constexpr char kCursorStyleQuery[] = "\x1bP$q q\x1b\\";
 // Kitty keyboard protocol, flags 1 (disambiguate: Esc, Alt and Ctrl keys as
 // sequences) and 2 (report releases), pushed on the terminal's stack.
 constexpr char kKittyOn[] = "\x1b[>3u";
@@ -44,6 +48,9 @@ constexpr char kModifyOtherKeysOff[] = "\x1b[>4m";
 constexpr char kMetaOn[] = "\x1b[?1036h";
 constexpr char kMetaOff[] = "\x1b[?1036l";
 constexpr char kClear[] = "\x1b[0m\x1b[H\x1b[2J";
+// A terminal of 24 rows shows 24 of the 25 (view_window.h); a smaller one
+// gets a notice.
+constexpr int kMinRows = kRows - 1;
 
 // How long the start waits for the answers before drawing without them.
 constexpr int64_t kAnswersWaitUs = 1000000;
@@ -89,7 +96,8 @@ class TerminalHost : private TerminalWriter, public AnsiHost {
   void ChoosePath() override;
   bool Drawable() const override { return !too_small_; }
   void FrameWritten() override;
-  std::string ResetSequence() const;
+  std::string ResetSequence(bool palette = true) const;
+  void RedrawInDirectColours(int rows, std::string& out);
   void UpdateResetSequence();
   void CheckSize();
   void AwaitAnswers(int64_t timeout_us);
@@ -101,7 +109,8 @@ class TerminalHost : private TerminalWriter, public AnsiHost {
   int columns_ = kColumns, rows_ = kRows;
   bool ending_ = false;
   bool kitty_answered_ = false;
-  int meta_state_ = 0;  // DECRQM's answer for mode 1036: 1 set, 2 reset, 0 none
+  int meta_state_ = 0;     // DECRQM's answer for mode 1036: 1 set, 2 reset, 0 none
+  int cursor_style_ = -1;  // DECRQSS's answer for DECSCUSR; -1 none
   SavedPalette saved_palette_;
   bool palette_answered_ = false;
   // What the host turned on.
@@ -119,6 +128,7 @@ void TerminalHost::Start(Machine& m) {
   std::string queries;
   if (profile_.ask_kitty_keyboard) queries += kKittyQuery;
   if (profile_.meta_sends_escape) queries += kMetaQuery;
+  if (profile_.path.cursor == CursorControl::kXterm) queries += kCursorStyleQuery;
   if (profile_.ask_palette) queries += XtermPaletteQuery();
   StartSession(m, queries);
 }
@@ -148,13 +158,16 @@ void TerminalHost::ChoosePath() {
 // What gives the terminal back as it was: the end of a frame, plain colours,
 // the terminal's own cursor, the keyboard modes and palette slots the host
 // changed.
-std::string TerminalHost::ResetSequence() const {
+std::string TerminalHost::ResetSequence(bool palette) const {
   const OutputPath& path = renderer_.Path();
   std::string r;
   if (path.synchronized_updates) r += "\x1b[?2026l";
   r += "\x1b[0m";
   switch (path.cursor) {
-    case CursorControl::kXterm: r += "\x1b[0 q\x1b[?25h"; break;
+    case CursorControl::kXterm:
+      // The style the terminal had, or where it did not say, its default.
+      r += "\x1b[" + std::to_string(cursor_style_ >= 0 ? cursor_style_ : 0) + " q\x1b[?25h";
+      break;
     case CursorControl::kLinux: r += "\x1b[?0c\x1b[?25h"; break;
     case CursorControl::kVisibility: r += "\x1b[?25h"; break;
     case CursorControl::kNone: break;
@@ -162,8 +175,26 @@ std::string TerminalHost::ResetSequence() const {
   if (kitty_) r += kKittyOff;
   if (modify_other_keys_) r += kModifyOtherKeysOff;
   if (meta_) r += kMetaOff;
-  r += PaletteRestore(path, saved_palette_, renderer_.PaletteTouched());
+  if (palette) r += PaletteRestore(path, saved_palette_, renderer_.PaletteTouched());
   return r;
+}
+
+// The palette path's cells show the colours of the palette slots the host
+// set, which the end gives back: the rows in use are drawn again in the
+// colours of the path the terminal would have had without the palette
+// (24-bit, or the 256 colours of xterm's standard palette).
+void TerminalHost::RedrawInDirectColours(int rows, std::string& out) {
+  OutputPath direct = profile_.path;
+  if (IsPaletteMode(direct.colours)) direct.colours = ColourMode::k256;
+  ScreenRenderer plain(direct);
+  plain.SetRows(std::min(rows, renderer_.Rows()));
+  TermView view;
+  ComposeView(picture_, {direct.colours, HasHalfBlocks(direct.glyphs)}, view);
+  if (renderer_.Rows() < kRows) {
+    CutWindow(view, window_top_, renderer_.Rows(), window_view_);
+    view = window_view_;
+  }
+  plain.Flush(view, out);
 }
 
 void TerminalHost::UpdateResetSequence() { tty::SetResetSequence(ResetSequence()); }
@@ -174,17 +205,18 @@ void TerminalHost::CheckSize() {
     columns_ = ws.ws_col;
     rows_ = ws.ws_row;
   }
-  too_small_ = columns_ < kColumns || rows_ < kRows;
+  too_small_ = columns_ < kColumns || rows_ < kMinRows;
   std::string out = kClear;
   if (too_small_) {
     char notice[200];
     std::snprintf(notice, sizeof notice,
                   "This program needs a terminal of at least %d x %d characters;\r\n"
                   "this one is %d x %d. Please make the window larger.\r\n",
-                  kColumns, kRows, columns_, rows_);
+                  kColumns, kMinRows, columns_, rows_);
     out += notice;
   }
   writer.Write(out);
+  SetViewRows(std::min(rows_, kRows));
   renderer_.Invalidate();
   frames_.Invalidate();  // draw the whole screen at the next frame
 }
@@ -216,6 +248,10 @@ void TerminalHost::HandleAnswer(const KeyEvent& ev) {
       break;
     case KeyEvent::kModeReply:
       if (ev.number == 1036) meta_state_ = ev.value;
+      break;
+    case KeyEvent::kCursorStyleReply:
+      cursor_style_ = ev.value;
+      UpdateResetSequence();
       break;
     case KeyEvent::kPaletteReply:
       saved_palette_[static_cast<size_t>(ev.number)] = {true, ev.rgb16[0], ev.rgb16[1],
@@ -288,15 +324,30 @@ void TerminalHost::Finish(Machine& m, int exit_code) noexcept {
     if (!too_small_) {
       ComposeFrame(m, out);
       int last = std::max(LastUsedRow(picture_), m.mode == kModeText ? view_.cursor_y : kRows - 1);
+      if (renderer_.Rows() < kRows) last = std::min(last - window_top_, renderer_.Rows() - 1);
       below = last + 1;  // 1-based row of the last line in use
+    }
+    // xterm's palette back first, then the rows left on the screen drawn
+    // again in colours of their own, so that they keep their look.
+    const bool redraw = !too_small_ && renderer_.Path().colours == ColourMode::kPalette256;
+    if (redraw) {
+      out += PaletteRestore(renderer_.Path(), saved_palette_, renderer_.PaletteTouched());
+      RedrawInDirectColours(below, out);
     }
     char move[32];
     std::snprintf(move, sizeof move, "\x1b[0m\x1b[%d;1H\r\n", below);
     out += move;
-    out += ResetSequence();
+    out += ResetSequence(!redraw);
     tty::SetResetSequence("");  // it goes out with the rest, in order
     writer.Write(out);
-    writer.Drain(signalled ? kLastBytesAfterSignalUs : kLastBytesUs);
+    if (!writer.Drain(signalled ? kLastBytesAfterSignalUs : kLastBytesUs)) {
+      // The terminal takes nothing (a frozen link): the frames it has not
+      // got are dropped, and once it reads again it gets what gives it back
+      // as it was, from a writer that does not hold the end up. CAN ends
+      // an escape sequence that the terminal may have been given half of.
+      writer.DropUnsent();
+      WriteWhenTerminalReads(fd_, "\x18" + ResetSequence() + "\x1b[0m\r\n");
+    }
     AwaitAnswers(kLastAnswersUs);
   } catch (...) {
   }
