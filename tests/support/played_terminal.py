@@ -373,6 +373,8 @@ class PlayedTerminal:
             data = self._untelnet(data)
         self.last_read_at = time.monotonic()
         self.received += len(data)
+        if self.on_bytes:
+            self.on_bytes(data)
         if not self.modelled:
             # Only the device attributes queries are answered, at any rate.
             seen = self._tail + data
@@ -380,8 +382,6 @@ class PlayedTerminal:
                 self._token(b"\x1b[c")
             self._tail = seen[-2:] if not seen.endswith(b"\x1b[c") else b""
             return True
-        if self.on_bytes:
-            self.on_bytes(data)
         self.raw += data
         self._feed(data)
         return True
