@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/core/console.h"
-#include "platform/headless/headless_host.h"
 #include "platform/core/runtime.h"
+#include "platform/headless/headless_host.h"
 #include "tests/fuzz/fuzz_support.h"
 
 using fuzzing::Check;
