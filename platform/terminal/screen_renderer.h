@@ -30,7 +30,8 @@ namespace dos {
 
 class ScreenRenderer {
  public:
-  explicit ScreenRenderer(const OutputPath& path = {}) : path_(path), palette_(path.colours) {}
+  explicit ScreenRenderer(const OutputPath& path = {})
+      : path_(path), palette_(path.colours, path.palette16_osc4) {}
 
   const OutputPath& Path() const { return path_; }
 

@@ -21,7 +21,7 @@ struct UserFile {
 // trimmed, so a trailing backslash gives a doubled one (the file services
 // treat it as one separator). An empty directory is the current folder:
 // "users.dat".
-std::string UserFileName(std::string_view directory);
+std::string UsersDatPath(std::string_view directory);
 
 // Opens (or opens again, at record 0) the user file; false when it cannot be
 // opened.
