@@ -15,8 +15,8 @@
 //   DOSHOST=door                a BBS door (platform/door/door_host.h), for the
 //                               programs that are doors:
 //     DOSHOST_DROPFILE    the drop file the BBS wrote (DOOR32.SYS, DOOR.SYS, DORINFOn.DEF)
-//     DOSHOST_DOOR_PORT   a local TCP port of the BBS to connect to for the caller
-//     DOSHOST_DOOR_IDLE   minutes without a key before the door ends (10)
+//     DOSHOST_DOOR_PORT   a local TCP port of the BBS to connect to for the caller (1-65535)
+//     DOSHOST_DOOR_IDLE   minutes without a key before the door ends (10), or seconds ("90s")
 //     DOSHOST_DOOR_ICE    1: the callers' terminals show bright backgrounds (iCE colour)
 //     DOSHOST_DOOR_DEL    delete: DEL is the Delete key (else Backspace)
 //     DOSHOST_DOOR_NODES  the folder of the nodes' own folders (nodes)
@@ -109,9 +109,36 @@ std::string ShareFolder(const char* argv0, std::string_view share_name) {
   return (exe.parent_path().parent_path() / "share" / share_name).string();
 }
 
-int EnvNumber(const char* name, int fallback) {
-  std::string v = Env(name);
-  return v.empty() ? fallback : static_cast<int>(std::strtol(v.c_str(), nullptr, 10));
+// A whole number within [low, high], digits only.
+bool WholeNumber(const std::string& text, long low, long high, long& value) {
+  if (text.empty() || text.size() > 9) return false;
+  value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return value >= low && value <= high;
+}
+
+// DOSHOST_DOOR_PORT: empty (none) or a TCP port.
+bool DoorPort(const std::string& text, int& port) {
+  long v = 0;
+  if (text.empty()) return true;
+  if (!WholeNumber(text, 1, 65535, v)) return false;
+  port = static_cast<int>(v);
+  return true;
+}
+
+// DOSHOST_DOOR_IDLE: empty (the default), minutes, or seconds ending in "s".
+bool IdleSeconds(const std::string& text, int& seconds) {
+  long v = 0;
+  if (text.empty()) return true;
+  const bool in_seconds = text.back() == 's';
+  if (!WholeNumber(in_seconds ? text.substr(0, text.size() - 1) : text, 1,
+                   in_seconds ? 86400 : 1440, v))
+    return false;
+  seconds = static_cast<int>(in_seconds ? v : v * 60);
+  return true;
 }
 
 int RunDoor(const std::vector<std::string>& args, const ProgramMain& program,
@@ -122,8 +149,18 @@ int RunDoor(const std::vector<std::string>& args, const ProgramMain& program,
   }
   door::DoorSettings s;
   s.drop_file = Env("DOSHOST_DROPFILE");
-  s.connect_port = EnvNumber("DOSHOST_DOOR_PORT", 0);
-  s.idle_minutes = std::max(1, EnvNumber("DOSHOST_DOOR_IDLE", s.idle_minutes));
+  if (!DoorPort(Env("DOSHOST_DOOR_PORT"), s.connect_port)) {
+    std::fprintf(stderr, "DOSHOST_DOOR_PORT is not a port number from 1 to 65535: %s\n",
+                 Env("DOSHOST_DOOR_PORT").c_str());
+    return 1;
+  }
+  if (!IdleSeconds(Env("DOSHOST_DOOR_IDLE"), s.idle_seconds)) {
+    std::fprintf(stderr,
+                 "DOSHOST_DOOR_IDLE is not a number of minutes (1 to 1440) or seconds (\"90s\"): "
+                 "%s\n",
+                 Env("DOSHOST_DOOR_IDLE").c_str());
+    return 1;
+  }
   s.ice_colour = Env("DOSHOST_DOOR_ICE") == "1";
   s.del_is_delete = Env("DOSHOST_DOOR_DEL") == "delete";
   s.virtual_clock = Env("DOSHOST_DOOR_CLOCK") == "virtual";

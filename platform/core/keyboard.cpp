@@ -157,7 +157,7 @@ void SendCode(Keyboard& k, Key key, bool release) {
 void Queue(Keyboard& k, KeyPress pair) {
   if (k.queue.size() < kTypeAheadKeys && k.held.empty()) {
     k.queue.push_back(pair);
-  } else {
+  } else if (k.held.size() < kHeldKeys) {
     k.held.push_back(pair);
   }
 }

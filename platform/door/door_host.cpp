@@ -17,6 +17,7 @@
 #include "platform/core/vga.h"
 #include "platform/door/caller_link.h"
 #include "platform/door/drop_file.h"
+#include "platform/door/node_lock.h"
 #include "platform/door/zmodem_send.h"
 #include "platform/render/picture.h"
 #include "platform/terminal/key_decoder.h"
@@ -45,12 +46,27 @@ constexpr int64_t kAnswerWaitUs = 1500000;
 // clock jumps to the next thing due.
 constexpr int64_t kVirtualPatienceUs = 3000000;
 constexpr int64_t kLastBytesUs = 3000000;
-constexpr int kZmodemTimeoutS = 120;
+// The same at an end a signal asked for: the program ends at once.
+constexpr int64_t kLastBytesOnSignalUs = 300000;
+constexpr int64_t kZmodemTimeoutUs = 120000000;
+constexpr char kShowCursor[] = "\x1b[?25h";
+
+// "1 minute", "10 minutes", "90 seconds".
+std::string IdleText(int seconds) {
+  const bool minutes = seconds % 60 == 0;
+  const int n = minutes ? seconds / 60 : seconds;
+  return std::to_string(n) + (minutes ? " minute" : " second") + (n == 1 ? "" : "s");
+}
 
 class DoorHost : public Host {
  public:
-  DoorHost(const DoorSettings& settings, const DropFile& drop, std::unique_ptr<CallerLink> link)
-      : settings_(settings), drop_(drop), link_(std::move(link)) {
+  DoorHost(const DoorSettings& settings, const DropFile& drop, std::unique_ptr<CallerLink> link,
+           NodeLock lock, bool on_terminal)
+      : settings_(settings),
+        drop_(drop),
+        link_(std::move(link)),
+        lock_(std::move(lock)),
+        on_terminal_(on_terminal) {
     decoder_.SetBbsInput(true, settings.del_is_delete);
     ChoosePath(false);
   }
@@ -61,21 +77,20 @@ class DoorHost : public Host {
   void Beep() override { link_->Write("\a"); }
   int64_t TimeOfDayUs(const Machine& m) override;
   std::string UserFileName(std::string_view typed) override { return PlainFileName(typed); }
-  void DeliverUserFile(std::string_view written) override;
+  Delivery DeliverUserFile(std::string_view written) override;
 
  private:
   int64_t Now(const Machine& m) const {
     return settings_.virtual_clock ? m.now_us : MonotonicUs() - epoch_us_;
   }
   // When the idle limit ends the session, without a key before it.
-  int64_t IdleEndUs() const {
-    return last_key_us_ + int64_t{settings_.idle_minutes} * 60 * 1000000;
-  }
+  int64_t IdleEndUs() const { return last_key_us_ + int64_t{settings_.idle_seconds} * 1000000; }
   void ChoosePath(bool cterm);
   void ReadInput(Machine* m);
   void HandleInput(Machine* m, int64_t now);
   void CheckLimits(Machine& m, int64_t now);
-  [[noreturn]] void EndSession(const std::string& why);
+  [[noreturn]] void EndSession(Machine& m, const std::string& why);
+  void ShowFinal(Machine& m, std::string& out);
   bool MayStartFrame() const;
   int64_t FrameDue(int64_t now) const;
   void Present(Machine& m, int64_t now);
@@ -87,6 +102,8 @@ class DoorHost : public Host {
   DoorSettings settings_;
   DropFile drop_;
   std::unique_ptr<CallerLink> link_;
+  NodeLock lock_;
+  bool on_terminal_;  // standard input and output are a terminal device, set raw
   KeyDecoder decoder_;
   ScreenRenderer renderer_;
   ViewStyle style_;
@@ -111,7 +128,8 @@ void DoorHost::ChoosePath(bool cterm) {
   OutputPath path;
   path.colours = ColourMode::k16;
   path.glyphs = GlyphEncoding::kCp437;
-  path.cursor = CursorControl::kNone;
+  // The cursor is hidden and shown where the terminal is known to take it.
+  path.cursor = cterm || on_terminal_ ? CursorControl::kVisibility : CursorControl::kNone;
   path.synchronized_updates = false;
   path.last_cell_scrolls = true;
   renderer_ = ScreenRenderer(path);
@@ -123,11 +141,12 @@ void DoorHost::ChoosePath(bool cterm) {
 
 void DoorHost::Start(Machine& m) {
   epoch_us_ = MonotonicUs() - m.now_us;
-  tty::InstallSignalHandlers(false);
+  tty::InstallSignalHandlers(on_terminal_);
+  if (on_terminal_) tty::SetResetSequence(std::string("\x1b[0m") + kShowCursor);
   ::signal(SIGPIPE, SIG_IGN);
   int64_t now = Now(m);
   last_key_us_ = now;
-  session_end_us_ = now + int64_t{drop_.minutes_left} * 60 * 1000000;
+  session_end_us_ = now + TimeLeftUs(drop_);
   answer_due_us_ = now + kAnswerWaitUs;
   link_->Write(std::string(kClear) + kDeviceQuery);
   ++unconfirmed_;
@@ -145,7 +164,11 @@ void DoorHost::ReadInput(Machine* m) {
     last_byte_us_ = m ? Now(*m) : last_byte_us_;
     if (!answered_) answer_ += typed.substr(0, 64);
   }
-  if (hung_up_ && !ended_) throw ProgramExit{kHangUpCode};
+  if (hung_up_ && !ended_) {
+    if (!link_->Fault().empty())
+      std::fprintf(stderr, "The caller's side ended the call with %s.\n", link_->Fault().c_str());
+    throw ProgramExit{kHangUpCode};
+  }
 }
 
 void DoorHost::HandleInput(Machine* m, int64_t now) {
@@ -168,8 +191,18 @@ void DoorHost::HandleInput(Machine* m, int64_t now) {
   if (m) ServiceKeyboard(*m);
 }
 
-void DoorHost::EndSession(const std::string& why) {
-  std::string out = "\x1b[0m\x1b[25;1H\x1b[1;37;41m ";
+// The screen as the program left it, after what a transfer put there.
+void DoorHost::ShowFinal(Machine& m, std::string& out) {
+  ComposePicture(m, picture_);
+  ComposeView(picture_, style_, view_);
+  out += PaletteChanges();
+  renderer_.Flush(view_, out);
+}
+
+void DoorHost::EndSession(Machine& m, const std::string& why) {
+  std::string out;
+  ShowFinal(m, out);
+  out += "\x1b[0m\x1b[25;1H\x1b[1;37;41m ";
   out += why;
   out += " \x1b[0m";
   link_->Write(out);
@@ -177,14 +210,13 @@ void DoorHost::EndSession(const std::string& why) {
   throw ProgramExit{0};
 }
 
-void DoorHost::CheckLimits(Machine&, int64_t now) {
+void DoorHost::CheckLimits(Machine& m, int64_t now) {
   std::string name = ShownName(drop_.caller);
   if (now >= session_end_us_)
-    EndSession("Your time is up" + (name.empty() ? std::string() : ", " + name) +
-               ". Back to the board!");
+    EndSession(m, "Your time is up" + (name.empty() ? std::string() : ", " + name) +
+                      ". Back to the board!");
   if (now >= IdleEndUs())
-    EndSession("No key for " + std::to_string(settings_.idle_minutes) +
-               (settings_.idle_minutes == 1 ? " minute" : " minutes") + ". Back to the board!");
+    EndSession(m, "No key for " + IdleText(settings_.idle_seconds) + ". Back to the board!");
 }
 
 bool DoorHost::MayStartFrame() const {
@@ -246,14 +278,26 @@ int64_t DoorHost::NextWake(int64_t now, int64_t until_us) const {
 bool DoorHost::Block(const Machine& m, int64_t until_us) {
   int64_t now = Now(m);
   int64_t wake = NextWake(now, until_us);
-  int64_t left = wake == kForever ? -1 : std::max<int64_t>(0, wake - now);
-  if (settings_.virtual_clock) left = left < 0 ? kVirtualPatienceUs : 0;
-  const short events = static_cast<short>(POLLIN | (link_->Pending() ? POLLOUT : 0));
-  pollfd fds[2] = {{link_->InFd(), events, 0}, {tty::WakeFd(), POLLIN, 0}};
+  int64_t left;
+  if (settings_.virtual_clock) {
+    left = wake == kForever ? kVirtualPatienceUs : 0;  // then the clock jumps (Wait)
+  } else {
+    // The session's limits end the wait too, so that a silent caller is
+    // ended at them.
+    wake = std::min({wake, session_end_us_, IdleEndUs()});
+    left = std::max<int64_t>(0, wake - now);
+  }
+  // Over its backlog the link reads nothing, so only its output is waited for.
+  const short in = static_cast<short>(link_->Reading() ? POLLIN : 0);
+  const short out = static_cast<short>(link_->Pending() ? POLLOUT : 0);
+  const bool apart = link_->OutFd() != link_->InFd();
+  pollfd fds[3] = {{link_->InFd(), static_cast<short>(in | (apart ? 0 : out)), 0},
+                   {tty::WakeFd(), POLLIN, 0},
+                   {link_->OutFd(), static_cast<short>(apart ? out : 0), 0}};
   timespec ts = ToTimespec(left);
-  int n = ppoll(fds, fds[1].fd >= 0 ? 2 : 1, left < 0 ? nullptr : &ts, nullptr);
+  int n = ppoll(fds, 3, left < 0 ? nullptr : &ts, nullptr);
   if (fds[1].revents) tty::DrainWake();
-  return n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLOUT));
+  return n > 0 && ((fds[0].revents | fds[2].revents) & (POLLIN | POLLHUP | POLLERR | POLLOUT));
 }
 
 void DoorHost::Wait(Machine& m, int64_t until_us, bool wake_on_input) {
@@ -280,23 +324,38 @@ void DoorHost::Wait(Machine& m, int64_t until_us, bool wake_on_input) {
   }
 }
 
-// Sends what is queued as the link takes it, until the caller hangs up or the
-// time (MonotonicUs) is up.
+// Sends what is queued as the link takes it, until the caller hangs up, the
+// time (MonotonicUs) is up or an end signal comes meanwhile.
 void DoorHost::Drain(int64_t give_up_us) {
-  while (link_->Pending() > 0 && link_->Flush() && MonotonicUs() < give_up_us) {
-    pollfd p{link_->InFd(), POLLOUT, 0};
+  const bool signalled = tty::EndSignal() != 0;
+  while (link_->Pending() > 0 && link_->Flush() && MonotonicUs() < give_up_us &&
+         (signalled || !tty::EndSignal())) {
+    pollfd p{link_->OutFd(), POLLOUT, 0};
     ::poll(&p, 1, 50);
   }
 }
 
-void DoorHost::DeliverUserFile(std::string_view written) {
+Delivery DoorHost::DeliverUserFile(std::string_view written) {
   link_->Write(kClear);
-  Drain(kForever);
-  ZmodemSend(*link_, HostPath(written), kZmodemTimeoutS);
+  // The session's end stops the transfer on the real clock; on the virtual
+  // one it comes at the next wait.
+  const int64_t session_left =
+      settings_.virtual_clock ? kZmodemTimeoutUs : session_end_us_ - (MonotonicUs() - epoch_us_);
+  const int64_t give_up = MonotonicUs() + std::clamp<int64_t>(session_left, 0, kZmodemTimeoutUs);
+  Drain(give_up);
+  ZmodemResult result = ZmodemSend(*link_, HostPath(written), give_up);
   if (link_->HungUp()) throw ProgramExit{kHangUpCode};
+  if (int sig = tty::EndSignal())
+    throw ProgramExit{sig == SIGHUP ? kHangUpCode : tty::ExitCodeFor(sig)};
   renderer_.Invalidate();
   slots_known_ = false;
   frames_.Invalidate();
+  last_key_us_ = settings_.virtual_clock ? last_key_us_ : MonotonicUs() - epoch_us_;
+  switch (result) {
+    case ZmodemResult::kReceived: return Delivery::kDone;
+    case ZmodemResult::kNoReceiver: return Delivery::kNotStarted;
+    default: return Delivery::kBroken;
+  }
 }
 
 void DoorHost::Finish(Machine& m, int exit_code) noexcept {
@@ -304,18 +363,18 @@ void DoorHost::Finish(Machine& m, int exit_code) noexcept {
   try {
     if (!hung_up_ && !link_->HungUp()) {
       std::string out;
-      if (!ended_) {
-        ComposePicture(m, picture_);
-        ComposeView(picture_, style_, view_);
-        out += PaletteChanges();
-        renderer_.Flush(view_, out);
-      }
+      if (!ended_) ShowFinal(m, out);
       out += "\x1b[0m";  // no line end: on the last row it would scroll the screen
       if (cterm_palette_ && slots_known_) out += "\x1b]104\x1b\\";  // the caller's palette back
+      if (renderer_.Path().cursor != CursorControl::kNone) out += kShowCursor;
       link_->Write(out);
-      Drain(MonotonicUs() + kLastBytesUs);
+      Drain(MonotonicUs() + (tty::EndSignal() ? kLastBytesOnSignalUs : kLastBytesUs));
     }
   } catch (...) {
+  }
+  if (on_terminal_) {
+    tty::SetResetSequence("");  // what it holds went out with the rest
+    tty::Restore();
   }
 }
 
@@ -357,13 +416,26 @@ std::unique_ptr<Host> MakeDoorHost(const DoorSettings& settings, std::string& er
   std::filesystem::path folder =
       std::filesystem::path(settings.nodes_folder) / ("node" + std::to_string(drop.node));
   std::filesystem::create_directories(folder, ec);
-  if (ec || ::chdir(folder.c_str()) != 0) {
+  NodeLock lock;
+  NodeLock::Outcome locked = ec ? NodeLock::Outcome::kFailed : lock.Take(folder.string());
+  if (locked == NodeLock::Outcome::kBusy) {
+    error = "node " + std::to_string(drop.node) + " is in use by another caller (" +
+            folder.string() + ")";
+    link->Write("\r\nThis node is in use by another caller. Back to the board!\r\n");
+    for (int i = 0; i < 20 && link->Pending() > 0 && link->Flush(); ++i) ::usleep(50000);
+    return nullptr;
+  }
+  if (locked != NodeLock::Outcome::kTaken || ::chdir(folder.c_str()) != 0) {
     error = "cannot work in the node's folder " + folder.string();
     return nullptr;
   }
   if (DataFolder().empty() || !std::filesystem::is_directory(DataFolder()))
     SetDataFolder(start.string());
-  return std::make_unique<DoorHost>(settings, drop, std::move(link));
+  // A terminal device on standard input (a local session, a BBS that gives
+  // its door a pseudo-terminal) takes keys as typed only in raw mode.
+  const bool on_terminal = drop.link == DropFile::Link::kStdio && settings.connect_port <= 0 &&
+                           tty::EnterRawMode(STDIN_FILENO);
+  return std::make_unique<DoorHost>(settings, drop, std::move(link), std::move(lock), on_terminal);
 }
 
 }  // namespace dos::door

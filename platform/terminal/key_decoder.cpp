@@ -1,5 +1,6 @@
 #include "platform/terminal/key_decoder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -194,11 +195,12 @@ bool CharKey(char32_t code, int mods, KeyEvent& ev) {
 }  // namespace keymap
 
 void KeyDecoder::Feed(std::string_view bytes) {
-  if (pos_ > 0 && pos_ == buf_.size()) {
-    buf_.clear();
+  if (pos_ > 0) {
+    buf_.erase(0, pos_);
+    stalled_at_ -= std::min(stalled_at_, pos_);
     pos_ = 0;
   }
-  buf_.append(bytes);
+  buf_.append(bytes.substr(0, kDecoderBufferBytes - std::min(kDecoderBufferBytes, buf_.size())));
 }
 
 int KeyDecoder::Get() {
@@ -215,12 +217,22 @@ bool KeyDecoder::Next(KeyEvent& ev, bool timeout_elapsed) {
   for (;;) {
     if (pos_ >= buf_.size()) {
       buf_.clear();
-      pos_ = 0;
+      pos_ = stalled_at_ = 0;
       return false;
     }
+    // Nothing new since the sequence here was found unfinished.
+    if (!timeout_elapsed && stalled_at_ == buf_.size()) return false;
     read_ = pos_;
     Step step = Decode(ev, timeout_elapsed);
-    if (step == Step::kNeedMore) return false;
+    if (step == Step::kNeedMore) {
+      if (buf_.size() - pos_ <= kLongestSequence) {
+        stalled_at_ = buf_.size();
+        return false;
+      }
+      step = Step::kSkip;  // a sequence that never ends: dropped
+      read_ = buf_.size();
+    }
+    stalled_at_ = 0;
     pos_ = read_ < buf_.size() ? read_ : buf_.size();
     if (step == Step::kEvent) return true;
   }

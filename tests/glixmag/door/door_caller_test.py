@@ -36,7 +36,8 @@ DA_QUERY = b"\x1b[c"
 PLAIN_DA = b"\x1b[?1;0c"
 CTERM_DA = b"\x1b[=67;84;101;114;109;1;318c"
 SGR_ALLOWED = {0, 1, 5} | set(range(30, 38)) | set(range(40, 48))
-SEQUENCE = re.compile(rb"\x1b\[([0-9;]*)([HJCm@c])|\x1b\](4;[0-9]+;rgb:[0-9a-f/]+|104)\x1b\\")
+SEQUENCE = re.compile(rb"\x1b\[([0-9;]*)([HJCm@c])|\x1b\](4;[0-9]+;rgb:[0-9a-f/]+|104)\x1b\\|"
+                      rb"\x1b\[\?25([lh])")
 
 
 def door32(comm="0", handle="0", name="Jane Doe", minutes="30", node="2"):
@@ -122,6 +123,8 @@ class Caller:
                 self.test.assertTrue(set(params) <= SGR_ALLOWED, "SGR %r" % params)
             if m.group(3) is not None:
                 self.test.assertEqual(self.answer, CTERM_DA, "palette sequence to a plain terminal")
+            if m.group(4) is not None:
+                self.test.assertEqual(self.answer, CTERM_DA, "cursor hidden on a plain terminal")
             i = m.end()
         self.pending = data[i:]
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/core/host.h"
 #include "tests/support/scratch_dir.h"
 
 namespace dos::door {
@@ -114,11 +115,79 @@ TEST(Zmodem, TheCallersProgramReceivesTheFileWhole) {
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
     auto link = CallerLink::Over(fds[0], fds[0], telnet);
     Caller caller(fds[1], "caller", telnet);
-    EXPECT_TRUE(ZmodemSend(*link, "ARTICLE.TXT", 30)) << "telnet " << telnet;
+    EXPECT_EQ(ZmodemSend(*link, "ARTICLE.TXT", MonotonicUs() + 30000000), ZmodemResult::kReceived)
+        << "telnet " << telnet;
     EXPECT_EQ(caller.Wait(), 0) << "telnet " << telnet;
     EXPECT_EQ(testkit::ReadFile("caller/ARTICLE.TXT"), AllBytes()) << "telnet " << telnet;
     ::close(fds[0]), ::close(fds[1]);
   }
+}
+
+bool HaveLrzsz() {
+  return std::system("command -v sz >/dev/null && command -v rz >/dev/null") == 0;
+}
+
+// A name that starts like an option is a file name to sz all the same.
+TEST(Zmodem, ANameLikeAnOptionIsSentAsAFile) {
+  if (!HaveLrzsz()) GTEST_SKIP() << "lrzsz is not installed";
+  testkit::ScratchDir dir;
+  fs::create_directory("caller");
+  testkit::WriteFile("--help", "not an option\r\n");
+  int fds[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+  auto link = CallerLink::Over(fds[0], fds[0], false);
+  Caller caller(fds[1], "caller", false);
+  EXPECT_EQ(ZmodemSend(*link, "--help", MonotonicUs() + 30000000), ZmodemResult::kReceived);
+  EXPECT_EQ(caller.Wait(), 0);
+  EXPECT_EQ(testkit::ReadFile("caller/--help"), "not an option\r\n");
+  ::close(fds[0]), ::close(fds[1]);
+}
+
+// A terminal without ZMODEM: it shows the transfer's start and sends keys,
+// never a receiver's header. The send ends after the receiver wait, tells
+// the caller's side to cancel, and leaves no sz behind.
+TEST(Zmodem, NoReceiverIsToldApartAndStopsTheSend) {
+  if (!HaveLrzsz()) GTEST_SKIP() << "lrzsz is not installed";
+  testkit::ScratchDir dir;
+  testkit::WriteFile("ARTICLE.TXT", AllBytes());
+  int fds[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+  auto link = CallerLink::Over(fds[0], fds[0], false);
+  ASSERT_EQ(::write(fds[1], "xyz\r", 4), 4);  // keys, as a puzzled caller types them
+  const int64_t start = MonotonicUs();
+  EXPECT_EQ(ZmodemSend(*link, "ARTICLE.TXT", start + 60000000, 500000), ZmodemResult::kNoReceiver);
+  EXPECT_LT(MonotonicUs() - start, 20000000) << "well before the time given";
+  std::string got;
+  char buf[65536];
+  for (ssize_t r; (r = ::recv(fds[1], buf, sizeof buf, MSG_DONTWAIT)) > 0;)
+    got.append(buf, static_cast<size_t>(r));
+  EXPECT_NE(got.find("**\x18"
+                     "B00"),
+            std::string::npos)
+      << "the transfer's start";
+  EXPECT_NE(got.find("\x18\x18\x18\x18\x18\x18\x18\x18"), std::string::npos) << "the cancel";
+  EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "no child left";
+  ::close(fds[0]), ::close(fds[1]);
+}
+
+// The time given ends a transfer that a receiver began and then left.
+TEST(Zmodem, TheTimeGivenStopsAStalledTransfer) {
+  if (!HaveLrzsz()) GTEST_SKIP() << "lrzsz is not installed";
+  testkit::ScratchDir dir;
+  testkit::WriteFile("ARTICLE.TXT", AllBytes());
+  int fds[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+  auto link = CallerLink::Over(fds[0], fds[0], false);
+  // A receiver's first header (ZRINIT), and then nothing more.
+  const char zrinit[] =
+      "**\x18"
+      "B0100000023be50\r\n\x11";
+  ASSERT_GT(::write(fds[1], zrinit, sizeof zrinit - 1), 0);
+  const int64_t start = MonotonicUs();
+  EXPECT_EQ(ZmodemSend(*link, "ARTICLE.TXT", start + 1500000), ZmodemResult::kStopped);
+  EXPECT_LT(MonotonicUs() - start, 10000000);
+  EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "no child left";
+  ::close(fds[0]), ::close(fds[1]);
 }
 
 }  // namespace
