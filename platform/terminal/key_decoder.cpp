@@ -222,15 +222,20 @@ bool KeyDecoder::Next(KeyEvent& ev, bool timeout_elapsed) {
     }
     // Nothing new since the sequence here was found unfinished.
     if (!timeout_elapsed && stalled_at_ == buf_.size()) return false;
+    if (discarding_) {
+      // The rest of a control sequence that ran on, up to its final byte.
+      while (pos_ < buf_.size() && discarding_) {
+        auto b = static_cast<unsigned char>(buf_[pos_]);
+        if (b >= 0x20 && b <= 0x7E) ++pos_;
+        discarding_ = b >= 0x20 && b <= 0x3F;
+      }
+      continue;
+    }
     read_ = pos_;
     Step step = Decode(ev, timeout_elapsed);
     if (step == Step::kNeedMore) {
-      if (buf_.size() - pos_ <= kLongestSequence) {
-        stalled_at_ = buf_.size();
-        return false;
-      }
-      step = Step::kSkip;  // a sequence that never ends: dropped
-      read_ = buf_.size();
+      stalled_at_ = buf_.size();
+      return false;
     }
     stalled_at_ = 0;
     pos_ = read_ < buf_.size() ? read_ : buf_.size();
@@ -341,6 +346,10 @@ KeyDecoder::Step KeyDecoder::DecodeCsi(KeyEvent& ev, int extra_mods) {
   std::string params;
   int last = -1;
   for (;;) {
+    if (read_ - pos_ > kLongestSequence) {
+      discarding_ = true;  // one that runs on: dropped, with the rest of it
+      return Step::kSkip;
+    }
     c = Get();
     if (c < 0) return Step::kNeedMore;
     if ((c >= '0' && c <= ';') || c == ':') {

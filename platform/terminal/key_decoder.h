@@ -27,9 +27,10 @@
 //
 // What a terminal (or a hostile caller) can pile up is bounded: the buffer
 // holds at most kDecoderBufferBytes not yet taken (bytes beyond are dropped,
-// as a full keyboard buffer drops keys), a sequence that runs on past
-// kLongestSequence bytes is dropped, and an unfinished one is looked at
-// again only when more bytes have come or its time is up.
+// as a full keyboard buffer drops keys), a control sequence that runs on
+// past kLongestSequence bytes is dropped with the rest of it (up to its final
+// byte), and an unfinished one is looked at again only when more bytes have
+// come or its time is up.
 #pragma once
 
 #include <cstddef>
@@ -112,9 +113,10 @@ class KeyDecoder {
   Step DecodeUtf8(int lead, KeyEvent& ev, bool timeout_elapsed);
 
   std::string buf_;
-  size_t pos_ = 0;         // first byte not yet taken
-  size_t stalled_at_ = 0;  // buf_'s size when the sequence at pos_ was found unfinished
-  size_t read_ = 0;        // read position while decoding one event
+  size_t pos_ = 0;           // first byte not yet taken
+  size_t stalled_at_ = 0;    // buf_'s size when the sequence at pos_ was found unfinished
+  bool discarding_ = false;  // the rest of an over-long sequence is still coming
+  size_t read_ = 0;          // read position while decoding one event
   bool line_input_ = false;
   bool eight_bit_ = false;
   bool cp437_ = false;
