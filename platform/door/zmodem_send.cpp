@@ -87,7 +87,7 @@ int EndSz(pid_t pid, bool stop) {
 
 }  // namespace
 
-ZmodemResult ZmodemSend(CallerLink& link, const std::string& path, int64_t give_up_us,
+ZmodemResult ZmodemSend(CallerConnection& link, const std::string& path, int64_t give_up_us,
                         int64_t receiver_wait_us) {
   int to_sz[2], from_sz[2];
   const pid_t pid = StartSz(path, to_sz, from_sz);

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/door/caller_link.h"
+#include "platform/door/caller_connection.h"
 
 namespace dos::door {
 
@@ -27,7 +27,7 @@ enum class ZmodemResult {
 constexpr int64_t kReceiverWaitUs = 6000000;
 
 // Sends the file at host path `path`; gives up at `give_up_us` (MonotonicUs).
-ZmodemResult ZmodemSend(CallerLink& link, const std::string& path, int64_t give_up_us,
+ZmodemResult ZmodemSend(CallerConnection& link, const std::string& path, int64_t give_up_us,
                         int64_t receiver_wait_us = kReceiverWaitUs);
 
 }  // namespace dos::door

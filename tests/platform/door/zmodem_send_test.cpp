@@ -113,7 +113,7 @@ TEST(Zmodem, TheCallersProgramReceivesTheFileWhole) {
     testkit::WriteFile("ARTICLE.TXT", AllBytes());
     int fds[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
-    auto link = CallerLink::Over(fds[0], fds[0], telnet);
+    auto link = CallerConnection::Over(fds[0], fds[0], telnet);
     Caller caller(fds[1], "caller", telnet);
     EXPECT_EQ(ZmodemSend(*link, "ARTICLE.TXT", MonotonicUs() + 30000000), ZmodemResult::kReceived)
         << "telnet " << telnet;
@@ -135,7 +135,7 @@ TEST(Zmodem, ANameLikeAnOptionIsSentAsAFile) {
   testkit::WriteFile("--help", "not an option\r\n");
   int fds[2];
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
-  auto link = CallerLink::Over(fds[0], fds[0], false);
+  auto link = CallerConnection::Over(fds[0], fds[0], false);
   Caller caller(fds[1], "caller", false);
   EXPECT_EQ(ZmodemSend(*link, "--help", MonotonicUs() + 30000000), ZmodemResult::kReceived);
   EXPECT_EQ(caller.Wait(), 0);
@@ -152,7 +152,7 @@ TEST(Zmodem, NoReceiverIsToldApartAndStopsTheSend) {
   testkit::WriteFile("ARTICLE.TXT", AllBytes());
   int fds[2];
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
-  auto link = CallerLink::Over(fds[0], fds[0], false);
+  auto link = CallerConnection::Over(fds[0], fds[0], false);
   ASSERT_EQ(::write(fds[1], "xyz\r", 4), 4);  // keys, as a puzzled caller types them
   const int64_t start = MonotonicUs();
   EXPECT_EQ(ZmodemSend(*link, "ARTICLE.TXT", start + 60000000, 500000), ZmodemResult::kNoReceiver);
@@ -177,7 +177,7 @@ TEST(Zmodem, TheTimeGivenStopsAStalledTransfer) {
   testkit::WriteFile("ARTICLE.TXT", AllBytes());
   int fds[2];
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
-  auto link = CallerLink::Over(fds[0], fds[0], false);
+  auto link = CallerConnection::Over(fds[0], fds[0], false);
   // A receiver's first header (ZRINIT), and then nothing more.
   const char zrinit[] =
       "**\x18"

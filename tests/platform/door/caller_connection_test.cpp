@@ -1,6 +1,6 @@
 // The caller's connection over a socket pair: typed bytes through the telnet
 // layer, writes that never block on a caller who does not read, and hang-ups.
-#include "platform/door/caller_link.h"
+#include "platform/door/caller_connection.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -32,9 +32,9 @@ struct Pair {
   }
 };
 
-TEST(CallerLink, TelnetOverASocket) {
+TEST(CallerConnection, TelnetOverASocket) {
   Pair p;
-  auto link = CallerLink::Over(p.door, p.door, true);
+  auto link = CallerConnection::Over(p.door, p.door, true);
   EXPECT_EQ(p.CallerReads(),
             std::string("\xFF\xFB\x01\xFF\xFB\x03\xFF\xFD\x03\xFF\xFB\x00\xFF\xFD\x00", 15))
       << "the door's offers come first";
@@ -46,9 +46,9 @@ TEST(CallerLink, TelnetOverASocket) {
   EXPECT_EQ(typed, "a\r\xFF");
 }
 
-TEST(CallerLink, ACallerWhoDoesNotReadNeverBlocksTheDoor) {
+TEST(CallerConnection, ACallerWhoDoesNotReadNeverBlocksTheDoor) {
   Pair p;
-  auto link = CallerLink::Over(p.door, p.door, false);
+  auto link = CallerConnection::Over(p.door, p.door, false);
   std::string frame(64 * 1024, 'x');
   for (int i = 0; i < 64; ++i) link->Write(frame);  // returns at once, whatever the link takes
   EXPECT_GT(link->Pending(), 0u);
@@ -62,9 +62,9 @@ TEST(CallerLink, ACallerWhoDoesNotReadNeverBlocksTheDoor) {
 // A caller who sends option requests and never reads the answers: past the
 // backlog's limit the door reads no more, so the answers stop piling up and
 // the caller's own sends wait in its socket.
-TEST(CallerLink, AnswersToACallerWhoNeverReadsAreBounded) {
+TEST(CallerConnection, AnswersToACallerWhoNeverReadsAreBounded) {
   Pair p;
-  auto link = CallerLink::Over(p.door, p.door, true);
+  auto link = CallerConnection::Over(p.door, p.door, true);
   const std::string asks = std::string("\xFF\xFD\x18\xFF\xFB\x1F", 6);
   std::string flood;
   for (int i = 0; i < 4096; ++i) flood += asks;
@@ -78,15 +78,15 @@ TEST(CallerLink, AnswersToACallerWhoNeverReadsAreBounded) {
     most = std::max(most, link->Pending());
   }
   EXPECT_FALSE(link->Reading());
-  EXPECT_LE(most, CallerLink::kBacklogLimit + 6 * CallerLink::kReadBytes);
+  EXPECT_LE(most, CallerConnection::kBacklogLimit + 6 * CallerConnection::kReadBytes);
   EXPECT_LT(sends, 2000) << "the caller's side had to wait";
 }
 
 // Compression the door never agreed to ends the link as a fault, and the
 // stream after it is not taken.
-TEST(CallerLink, CompressionIsAProtocolFault) {
+TEST(CallerConnection, CompressionIsAProtocolFault) {
   Pair p;
-  auto link = CallerLink::Over(p.door, p.door, true);
+  auto link = CallerConnection::Over(p.door, p.door, true);
   const std::string start = std::string("ab\xFF\xFA\x56\xFF\xF0", 7) + std::string(3000, 'x');
   ASSERT_EQ(::write(p.caller, start.data(), start.size()), static_cast<ssize_t>(start.size()));
   std::string typed;
@@ -95,9 +95,9 @@ TEST(CallerLink, CompressionIsAProtocolFault) {
   EXPECT_NE(link->Fault().find("compression"), std::string::npos);
 }
 
-TEST(CallerLink, AClosedConnectionIsAHangUp) {
+TEST(CallerConnection, AClosedConnectionIsAHangUp) {
   Pair p;
-  auto link = CallerLink::Over(p.door, p.door, true);
+  auto link = CallerConnection::Over(p.door, p.door, true);
   ::close(p.caller);
   p.caller = -1;
   std::string typed;
