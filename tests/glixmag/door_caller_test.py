@@ -415,6 +415,22 @@ class DoorCalls(unittest.TestCase):
         caller.send(b" \x1b\x1b")
         self.assertEqual(caller.end(), 0, caller.stderr)
 
+    def test_sigterm_during_a_transfer_ends_the_door_and_sz(self):
+        if not shutil.which("sz"):
+            self.skipTest("lrzsz is not installed")
+        caller = self.call()
+        caller.open_article()
+        caller.extract(b"prez.txt")
+        caller.until("the transfer's start", lambda: b"**\x18B00" in caller.wire)
+        with open("/proc/%d/task/%d/children" % (caller.proc.pid, caller.proc.pid)) as f:
+            children = [int(p) for p in f.read().split()]
+        self.assertEqual(len(children), 1, "sz runs")
+        caller.proc.send_signal(signal.SIGTERM)
+        self.assertEqual(caller.proc.wait(timeout=10), 128 + signal.SIGTERM)
+        self.assertFalse(os.path.exists("/proc/%d/cmdline" % children[0]) and
+                         b"sz" in open("/proc/%d/cmdline" % children[0], "rb").read(),
+                         "sz left behind")
+
     def test_a_second_door_on_a_busy_node_says_so_and_ends(self):
         first = self.call()
         first.until("the main menu", lambda: first.menu_bar_row() == 7)
