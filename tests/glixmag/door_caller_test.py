@@ -401,13 +401,18 @@ class DoorCalls(unittest.TestCase):
         self.assertEqual([n for n in os.listdir(node) if not n.startswith(".")], [])
         self.assertNotIn(b"**\x18B00", caller.wire, "no transfer began")
 
-    def test_a_terminal_without_zmodem_is_told_so(self):
+    def start_transfer(self, name):
+        """A call at an article whose extract under `name` has begun its transfer."""
         if not shutil.which("sz"):
             self.skipTest("lrzsz is not installed")
         caller = self.call()
         caller.open_article()
-        caller.extract(b"--help")
+        caller.extract(name)
         caller.until("the transfer's start", lambda: b"**\x18B00" in caller.wire)
+        return caller
+
+    def test_a_terminal_without_zmodem_is_told_so(self):
+        caller = self.start_transfer(b"--help")
         caller.until("the notice", lambda: "Your terminal did not start the download"
                      in caller.screen.display[23], seconds=30)
         self.assertNotIn("successfully", caller.screen.display[23])
@@ -416,12 +421,7 @@ class DoorCalls(unittest.TestCase):
         self.assertEqual(caller.end(), 0, caller.stderr)
 
     def test_sigterm_during_a_transfer_ends_the_door_and_sz(self):
-        if not shutil.which("sz"):
-            self.skipTest("lrzsz is not installed")
-        caller = self.call()
-        caller.open_article()
-        caller.extract(b"prez.txt")
-        caller.until("the transfer's start", lambda: b"**\x18B00" in caller.wire)
+        caller = self.start_transfer(b"prez.txt")
         with open("/proc/%d/task/%d/children" % (caller.proc.pid, caller.proc.pid)) as f:
             children = [int(p) for p in f.read().split()]
         self.assertEqual(len(children), 1, "sz runs")
