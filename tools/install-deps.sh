@@ -5,13 +5,15 @@
 #   install-deps.sh NAME...     those packages (tools/fuzz.sh asks for clang 16)
 set -euo pipefail
 # The programs: the compiler and build tools, the content builders (python3),
-# the libraries, and lrzsz, whose sz the door sends files with.
+# the libraries, lrzsz, whose sz the door sends files with, and scdoc, which
+# makes the manual pages.
 programs=(cmake g++ make pkg-config python3 libsdl2-dev libadplug-dev zlib1g-dev libtelnet-dev
-          lrzsz)
+          lrzsz scdoc)
 # The tests and benchmarks: GoogleTest, the terminals they play (tmux, pyte),
 # the tools they compare with (adplay, ImageMagick's identify), the format check,
-# and seabios, whose VGA BIOS the font tables were taken from.
-tests=(libgtest-dev libgmock-dev tmux python3-pyte adplay imagemagick clang-format seabios)
+# seabios, whose VGA BIOS the font tables were taken from, and man, which
+# reads the installed manual pages.
+tests=(libgtest-dev libgmock-dev tmux python3-pyte adplay imagemagick clang-format seabios man-db)
 if [ $# -eq 0 ]; then
   pkgs=("${programs[@]}" "${tests[@]}")
 elif [ "$1" = "--programs" ]; then
