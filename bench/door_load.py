@@ -89,6 +89,6 @@ def main():
 if __name__ == "__main__":
     try:
         main()
-    except (harness.BenchError, DoorError) as e:
+    except harness.BenchError as e:
         harness.note(str(e))
         sys.exit(1)

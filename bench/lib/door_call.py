@@ -17,13 +17,15 @@ import subprocess
 import tempfile
 import time
 
+from harness import BenchError
+
 DA_QUERY = b"\x1b[c"
 PLAIN_DA = b"\x1b[?1;0c"
 MENU_TEXT = b"News from the prez"
 
 
-class DoorError(Exception):
-    pass
+class DoorError(BenchError):
+    """The door did not do what a benchmark waited for."""
 
 
 def door32(node, minutes=30):

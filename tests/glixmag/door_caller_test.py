@@ -375,17 +375,18 @@ class DoorCalls(unittest.TestCase):
     def test_a_silent_caller_is_ended_at_the_limits_on_the_real_clock(self):
         # The real clock: DOOR.SYS's seconds left, and an idle limit in seconds.
         # Both end while the door waits at the menu for a key that never comes.
-        timed = self.call(drop=door_sys(seconds="14"), drop_name="DOOR.SYS",
+        # The menu comes after about 7 s; the limits leave room for a busy machine.
+        timed = self.call(drop=door_sys(seconds="20"), drop_name="DOOR.SYS",
                           env={"DOSHOST_DOOR_CLOCK": ""})
-        idle = self.call(env={"DOSHOST_DOOR_CLOCK": "", "DOSHOST_DOOR_IDLE": "14s"})
+        idle = self.call(env={"DOSHOST_DOOR_CLOCK": "", "DOSHOST_DOOR_IDLE": "20s"})
         start = time.time()
         for caller in (timed, idle):
-            caller.until("the main menu", lambda: caller.menu_bar_row() == 7, seconds=13)
+            caller.until("the main menu", lambda: caller.menu_bar_row() == 7, seconds=19)
         for caller, notice in ((timed, "Your time is up, Jane Doe."),
-                               (idle, "No key for 14 seconds.")):
+                               (idle, "No key for 20 seconds.")):
             self.assertEqual(caller.end(seconds=30), 0, caller.stderr)
             self.assertIn(notice, caller.screen.display[24])
-        self.assertGreater(time.time() - start, 13, "not before the limit")
+        self.assertGreater(time.time() - start, 19, "not before the limit")
 
     def test_the_magazines_own_file_names_are_refused_on_a_node(self):
         caller = self.call()
