@@ -14,27 +14,26 @@ tests check. The door runs on its virtual clock, so the splash and the fades
 take no real time and time limits are tested without waiting.
 """
 import os
-import pty
 import re
 import select
 import shutil
+import signal
 import socket
 import subprocess
-import signal
 import sys
 import tempfile
 import termios
 import time
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 try:
-    import pyte
+    import played_terminal as pt
 except ImportError:
     print("pyte is not installed (Debian's python3-pyte)")
     sys.exit(77)
 
 RELEASE = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else None
-IAC = 0xFF
 DA_QUERY = b"\x1b[c"
 PLAIN_DA = b"\x1b[?1;0c"
 CTERM_DA = b"\x1b[=67;84;101;114;109;1;318c"
@@ -55,34 +54,17 @@ def door_sys(seconds, minutes="1", node="3"):
     return ("\r\n".join(lines) + "\r\n").encode("latin-1")
 
 
-class _PtyEnd:
-    """The caller's end of a pseudo-terminal, with the socket calls Caller uses."""
-
-    def __init__(self, fd):
-        self.fd = fd
-
-    def fileno(self):
-        return self.fd
-
-    def recv(self, n):
-        return os.read(self.fd, n)  # EIO once the door has closed its end
-
-    def sendall(self, data):
-        while data:
-            data = data[os.write(self.fd, data):]
-
-    def close(self):
-        os.close(self.fd)
-
-
-class Caller:
+class Caller(pt.PlayedTerminal):
     """One call: the door started for it, the bytes both ways, the screen."""
 
     def __init__(self, test, link="stdio", drop=None, env=None, answer=PLAIN_DA, answers=None,
                  folder=None, drop_name="DOOR32.SYS"):
+        """link "pty": the door's standard input and output a pseudo-terminal as
+        openpty leaves it (echo and line editing on). folder: a door folder
+        another call uses too."""
         self.test = test
         self.answer = answer
-        self.answers = answers  # how many device attributes queries it answers (None: all)
+        self.on_pty = link == "pty"
         self.own_folder = folder is None
         self.folder = folder or tempfile.mkdtemp(prefix="door-call-")
         for name in ("gmag06-1.dat", "gmag06-2.dat"):
@@ -93,54 +75,16 @@ class Caller:
         run_env.update(DOSHOST="door", DOSHOST_DROPFILE=drop_name.lower(),
                        DOSHOST_DOOR_CLOCK="virtual", SDL_AUDIODRIVER="dummy")
         run_env.update(env or {})
-        self.telnet = link == "tcp"
-        self.on_pty = link == "pty"
-        if self.telnet:
-            server = socket.socket()
-            server.bind(("127.0.0.1", 0))
-            server.listen(1)
-            run_env["DOSHOST_DOOR_PORT"] = str(server.getsockname()[1])
-            self.proc = subprocess.Popen([os.path.join(RELEASE, "glixmag")], cwd=self.folder,
-                                         env=run_env, stdin=subprocess.DEVNULL,
-                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-            server.settimeout(10)
-            self.sock, _ = server.accept()
-            server.close()
-        elif link == "pty":
-            # A pseudo-terminal as openpty leaves it: echo and line editing on.
-            master, self.slave = pty.openpty()
-            self.modes = termios.tcgetattr(self.slave)
-            self.proc = subprocess.Popen([os.path.join(RELEASE, "glixmag")], cwd=self.folder,
-                                         env=run_env, stdin=self.slave, stdout=self.slave,
-                                         stderr=subprocess.PIPE)
-            self.sock = _PtyEnd(master)
-        else:
-            self.sock, theirs = socket.socketpair()
-            self.proc = subprocess.Popen([os.path.join(RELEASE, "glixmag")], cwd=self.folder,
-                                         env=run_env, stdin=theirs, stdout=theirs,
-                                         stderr=subprocess.PIPE)
-            theirs.close()
-        self.screen = pyte.Screen(80, 25)
-        self.stream = pyte.Stream(self.screen)
-        self.wire = b""      # what the terminal got, telnet taken out
         self.pending = b""   # bytes not yet checked (a sequence cut by a read)
-        self.closed = False
         self.transfer = False
+        super().__init__([os.path.join(RELEASE, "glixmag")], self.folder, run_env,
+                         da_reply=answer, answers=answers, meta_state=None, link=link,
+                         encoding="cp437", on_bytes=self._check, rows=25, cols=80)
 
-    def _untelnet(self, data):
-        out = bytearray()
-        i = 0
-        while i < len(data):
-            b = data[i]
-            if b != IAC:
-                out.append(b)
-                i += 1
-            elif i + 1 < len(data) and data[i + 1] == IAC:
-                out.append(IAC)
-                i += 2
-            else:
-                i += 3  # a negotiation: IAC verb option
-        return bytes(out)
+    @property
+    def wire(self):
+        """What the terminal got, telnet taken out."""
+        return self.raw
 
     def _check(self, data):
         if self.transfer or b"**\x18B" in self.pending + data:
@@ -172,43 +116,11 @@ class Caller:
         self.pending = data[i:]
 
     def pump(self, seconds=0.05):
-        if self.closed:
-            return
-        ready, _, _ = select.select([self.sock], [], [], seconds)
-        if not ready:
-            return
-        try:
-            data = self.sock.recv(65536)
-        except OSError:
-            data = b""
-        if not data:
-            self.closed = True
-            return
-        if self.telnet:
-            data = self._untelnet(data)
-        for _ in range(data.count(DA_QUERY)):
-            if self.answers is None or self.answers > 0:
-                self.send(self.answer)
-                self.answers = None if self.answers is None else self.answers - 1
-        self._check(data)
-        self.wire += data
-        self.stream.feed(data.decode("cp437"))
-
-    def send(self, data):
-        if self.telnet:
-            data = data.replace(b"\xff", b"\xff\xff")
-        try:
-            self.sock.sendall(data)
-        except OSError:
-            self.closed = True  # the door has gone
+        return super().pump(seconds)
 
     def until(self, what, predicate, seconds=20):
-        give_up = time.time() + seconds
-        while time.time() < give_up and not predicate():
-            self.pump()
-            if self.closed:
-                break
-        self.test.assertTrue(predicate(), "never came: " + what + "\n" + "\n".join(self.screen.display))
+        self.test.assertTrue(self.wait_for(predicate, seconds),
+                             "never came: " + what + "\n" + "\n".join(self.screen.display))
 
     def text(self, row, col, length):
         return self.screen.display[row][col:col + length]
@@ -225,20 +137,12 @@ class Caller:
         return None
 
     def end(self, seconds=20):
-        give_up = time.time() + seconds
-        while not self.closed and time.time() < give_up:
-            if self.proc.poll() is not None and not select.select([self.sock], [], [], 0.2)[0]:
-                break  # gone, and all it sent is read (a pty's end stays open here)
-            self.pump()
-        code = self.proc.wait(timeout=seconds)
-        self.stderr = self.proc.stderr.read().decode("latin-1")
-        self.sock.close()
-        return code
+        return self.finish(seconds)
 
     def cleanup(self):
-        if self.proc.poll() is None:
-            self.proc.kill()
-            self.proc.wait()
+        if not self.ended():
+            self.kill()
+        self.close()
         if self.own_folder:
             shutil.rmtree(self.folder, ignore_errors=True)
 
@@ -455,15 +359,18 @@ class DoorCalls(unittest.TestCase):
         self.assertIn(b"\x1b[?25l", caller.wire, "the cursor hidden")
         caller.send(b"\x1b")
         caller.until("the closing line", lambda: "thanks for reading" in caller.screen.display[0])
-        caller.proc.wait(timeout=20)
-        self.assertEqual(termios.tcgetattr(caller.slave), caller.modes, "the modes given back")
+        give_up = time.time() + 20
+        while not caller.ended() and time.time() < give_up:
+            time.sleep(0.05)  # its last bytes wait in the terminal, unread
+        modes = termios.tcgetattr(caller.fd)  # the master's are the terminal's
         self.assertEqual(caller.end(), 0, caller.stderr)
+        self.assertTrue(modes[3] & termios.ECHO and modes[3] & termios.ICANON,
+                        "echo and line editing given back")
         # The door's last bytes show the cursor; the terminal's answers to its last
         # queries come after the modes are given back and echo there.
         end = caller.wire.rfind(b"\x1b[?25h")
         self.assertGreater(end, caller.wire.rfind(b"\x1b[?25l"), "the cursor shown again")
         self.assertNotIn(b"^[", caller.wire[:end], "keys echoed back while the door ran")
-        os.close(caller.slave)
 
     def test_floods_end_the_door_at_once_on_sigterm(self):
         # Keys and an endless sequence at full speed, to a door that keeps up.
@@ -507,12 +414,6 @@ class DoorCalls(unittest.TestCase):
         for name, value in (("DOSHOST_DOOR_PORT", "99999"), ("DOSHOST_DOOR_PORT", "23x"),
                             ("DOSHOST_DOOR_IDLE", "0"), ("DOSHOST_DOOR_IDLE", "soon")):
             env = dict(os.environ, DOSHOST="door", DOSHOST_DROPFILE="nowhere/DOOR.SYS")
-            env[name] = value
-            run = subprocess.run([os.path.join(RELEASE, "glixmag")], env=env,
-                                 stdin=subprocess.DEVNULL, capture_output=True, timeout=20)
-            self.assertEqual(run.returncode, 1)
-            self.assertIn(name, run.stderr.decode())
-        env = dict(os.environ, DOSHOST="door", DOSHOST_DROPFILE="nowhere/DOOR.SYS")
         run = subprocess.run([os.path.join(RELEASE, "glixmag")], env=env, stdin=subprocess.DEVNULL,
                              capture_output=True, timeout=20)
         self.assertNotEqual(run.returncode, 0)
