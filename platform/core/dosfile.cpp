@@ -108,6 +108,19 @@ bool SameFile(std::string_view dos_name, std::string_view other_dos_name) {
          a.st_ino == b.st_ino;
 }
 
+bool NamesCurrentFolderEntry(std::string_view dos_name, std::string_view entry) {
+  std::string path = HostPath(dos_name);
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  const size_t slash = path.rfind('/');
+  const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string folder =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  struct stat here, there;
+  return ::strcasecmp(last.c_str(), std::string(entry).c_str()) == 0 && ::stat(".", &here) == 0 &&
+         ::stat(folder.c_str(), &there) == 0 && here.st_dev == there.st_dev &&
+         here.st_ino == there.st_ino;
+}
+
 namespace {
 std::string g_data_folder;
 }  // namespace
@@ -118,7 +131,7 @@ const std::string& DataFolder() { return g_data_folder; }
 
 std::string UserFileName(std::string_view typed) { return H().UserFileName(typed); }
 
-void DeliverUserFile(std::string_view written) { H().DeliverUserFile(written); }
+Delivery DeliverUserFile(std::string_view written) { return H().DeliverUserFile(written); }
 
 std::string DataFile(std::string_view dos_name) {
   std::string name(dos_name);

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/core/file_replacement.h"
+#include "platform/core/host.h"
 
 namespace dos {
 
@@ -39,6 +40,11 @@ bool DeleteFile(std::string_view dos_name);  // false when it was not there
 // True when both names reach one existing file (the same device and inode),
 // whatever their spelling and the links on the way.
 bool SameFile(std::string_view dos_name, std::string_view other_dos_name);
+
+// True when the name reaches the entry `entry` of the current folder, in any
+// case of either, whether or not that entry exists yet ("Sub\..\X.DAT" and
+// the folder's own path before it count).
+bool NamesCurrentFolderEntry(std::string_view dos_name, std::string_view entry);
 
 // A program's own data files (the magazine's pictures) are looked for in the
 // current folder first, then in its data folder: for an installed program
@@ -55,9 +61,9 @@ std::string DataFile(std::string_view dos_name);
 // is written under (the name as typed, or where the user is a caller on a
 // BBS a plain name in the door's own folder), and handing it over once it is
 // written (the door sends it to the caller; elsewhere it is where the user
-// asked for it already).
+// asked for it already), which says whether the user has it.
 std::string UserFileName(std::string_view typed);
-void DeliverUserFile(std::string_view written);
+Delivery DeliverUserFile(std::string_view written);
 
 constexpr size_t kMaxLine = 255;
 
