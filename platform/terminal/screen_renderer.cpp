@@ -1,19 +1,11 @@
 #include "platform/terminal/screen_renderer.h"
 
-#include <cstdio>
-
 namespace dos {
 
 namespace {
 
 constexpr uint8_t kLowerHalfBlock = 0xDC;  // ▄
 constexpr uint8_t kUpperHalfBlock = 0xDF;  // ▀
-
-void AppendNumber(std::string& out, unsigned v) {
-  char buf[12];
-  int n = std::snprintf(buf, sizeof buf, "%u", v);
-  out.append(buf, static_cast<size_t>(n));
-}
 
 int Matches(const SgrState& s, uint32_t fg, uint32_t bg) {
   return (s.known && fg == s.fg ? 1 : 0) + (s.known && bg == s.bg ? 1 : 0);
@@ -64,7 +56,7 @@ void ScreenRenderer::MoveTo(const TermView& view, int row, int col, std::string&
     // Rewriting a short gap of unchanged cells can be shorter than a move.
     int gap = col - cur_col_;
     std::string move = "\x1b[";
-    if (gap > 1) AppendNumber(move, static_cast<unsigned>(gap));
+    if (gap > 1) AppendDecimal(move, static_cast<unsigned>(gap));
     move += 'C';
     size_t bytes = 0;
     bool same = true;
@@ -85,9 +77,9 @@ void ScreenRenderer::MoveTo(const TermView& view, int row, int col, std::string&
   } else {
     out += "\x1b[";
     if (row != 0 || col != 0) {
-      AppendNumber(out, static_cast<unsigned>(row + 1));
+      AppendDecimal(out, static_cast<unsigned>(row + 1));
       out += ';';
-      AppendNumber(out, static_cast<unsigned>(col + 1));
+      AppendDecimal(out, static_cast<unsigned>(col + 1));
     }
     out += 'H';
   }
@@ -111,9 +103,9 @@ void ScreenRenderer::PutLastCell(const TermView& view, std::string& out) {
   MoveTo(view, kRow, kCol - 1, out);
   PutCell(view.cells[kCells - 1], out);
   out += "\x1b[";
-  AppendNumber(out, kRow + 1);
+  AppendDecimal(out, kRow + 1);
   out += ';';
-  AppendNumber(out, kCol);  // the column before the last, counted from 1
+  AppendDecimal(out, kCol);  // the column before the last, counted from 1
   out += "H\x1b[@";
   cursor_known_ = true;
   cur_row_ = kRow;
