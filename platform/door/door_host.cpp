@@ -91,6 +91,7 @@ class DoorHost : public Host {
   ScreenRenderer renderer_;
   ViewStyle style_;
   TermView view_;
+  PictureSource composed_;  // what picture_ was composed from
   Picture picture_;
   FrameSchedule frames_;
   int64_t epoch_us_ = 0;
@@ -219,6 +220,10 @@ std::string DoorHost::PaletteChanges() {
 
 void DoorHost::Present(Machine& m, int64_t now) {
   frames_.Shown(now);
+  // A machine that shows what it showed at the last frame: nothing to send,
+  // unless the caller's screen is to be drawn again.
+  if (composed_.Same(m) && renderer_.Valid()) return;
+  composed_.Keep(m);
   ComposePicture(m, picture_);
   // With the caller's palette set from the DAC the cells keep their text
   // colours whatever the DAC does: the picture is composed as the BIOS's.

@@ -38,6 +38,9 @@ class ScreenRenderer {
   // a clear or a resize): the next flush repaints everything. `palette`: its
   // palette slots are unknown too.
   void Invalidate(bool palette = false);
+  // False until a flush has brought the terminal up to date since the start
+  // or the last Invalidate.
+  bool Valid() const { return valid_; }
 
   // Appends to `out` what turns the terminal's contents into `view`.
   void Flush(const TermView& view, std::string& out);

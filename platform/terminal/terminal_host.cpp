@@ -97,6 +97,7 @@ class TerminalHost : public Host {
   ViewStyle style_;
   TermView view_;
   Picture picture_;
+  PictureSource composed_;  // what picture_ and view_ were composed from
   FrameSchedule frames_;
   int64_t last_byte_us_ = 0;
   int64_t last_input_check_us_ = -1;
@@ -139,6 +140,7 @@ void TerminalHost::ChoosePath() {
   if (profile_.ask_palette && palette_answered_) path.colours = ColourMode::kPalette256;
   renderer_ = ScreenRenderer(path);
   style_ = {path.colours, HasHalfBlocks(path.glyphs)};
+  composed_.Forget();
   frames_.Invalidate();
   if (ending_) return;  // nothing is turned on that the end would only turn off
   std::string on;
@@ -286,8 +288,13 @@ void TerminalHost::HandleSignals() {
 void TerminalHost::Present(Machine& m, int64_t now) {
   frames_.Shown(now);
   if (too_small_) return;
-  ComposePicture(m, picture_);
-  ComposeView(picture_, style_, view_);
+  // A machine that shows what it showed at the last frame gives the same
+  // view; the renderer then writes nothing, unless it has to repaint.
+  if (!composed_.Same(m)) {
+    ComposePicture(m, picture_);
+    ComposeView(picture_, style_, view_);
+    composed_.Keep(m);
+  }
   std::string out;
   renderer_.Flush(view_, out);
   if (out.empty()) return;
