@@ -6,12 +6,18 @@
 1. The effects' figures measured by the program itself with the terminal
    host's look for input in every poll.
 2. The bytes a second the terminal host writes while each effect runs
-   (plasma at Speed 20, sand, credits), in 24-bit colour and in 256 colours.
-   The script reads everything at once, as a fast local terminal would.
+   (plasma at Speed 20, sand, credits), in 24-bit colour and in 256 colours,
+   and the program's CPU meanwhile. The script reads everything at once, as a
+   fast local terminal would.
+3. The plasma's CPU against that of cat writing the same bytes to a terminal
+   (a pseudo-terminal in raw mode read the same way), window by window: goal
+   at most 2 x. The sand on a full screen (every grain lands above the top
+   row), for its CPU: goal at most 1 % of one core.
 
 The terminal is 100 x 30 and answers the primary device attributes query.
 """
 import fcntl
+import glob
 import os
 import pty
 import select
@@ -22,6 +28,10 @@ import sys
 import tempfile
 import termios
 import time
+import tty
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
 
 ROWS, COLS = 30, 100
 WINDOWS, WINDOW_S, SETTLE_S = 5, 1.0, 1.5
@@ -42,11 +52,49 @@ def spawn(args, colour, cwd):
     return proc, master
 
 
+def cpu_s(pid):
+    """CPU seconds of the process's threads so far (scheduler statistics)."""
+    total = 0
+    for path in glob.glob("/proc/%d/task/*/schedstat" % pid):
+        try:
+            with open(path) as f:
+                total += int(f.read().split()[0])
+        except (OSError, ValueError, IndexError):
+            pass  # the thread ended meanwhile
+    return total / 1e9
+
+
+def cat_cpu_s(data, work):
+    """CPU seconds (user and system) of cat writing the bytes to a raw terminal
+    that is read at once."""
+    path = os.path.join(work, "bytes")
+    with open(path, "wb") as f:
+        f.write(data)
+    master, slave = pty.openpty()
+    tty.setraw(slave)
+    proc = subprocess.Popen(["cat", path], stdin=subprocess.DEVNULL, stdout=slave,
+                            stderr=subprocess.DEVNULL)
+    os.close(slave)
+    while True:
+        r, _, _ = select.select([master], [], [], 5)
+        if not r:
+            break
+        try:
+            if not os.read(master, 65536):
+                break
+        except OSError:
+            break
+    _, _, usage = os.wait4(proc.pid, 0)
+    os.close(master)
+    return usage.ru_utime + usage.ru_stime
+
+
 class Reader:
     def __init__(self, master, limit=None):
         self.master, self.total = master, 0
         self.limit = limit  # bytes a second the terminal takes, None for no limit
         self.tail = b""  # the end of the last read, where a query may begin
+        self.kept = None  # a list to keep the bytes read in, or None
 
     def pump(self, seconds):
         """Reads for that long; returns the bytes read."""
@@ -70,6 +118,8 @@ class Reader:
                 return got
             got += len(data)
             self.total += len(data)
+            if self.kept is not None:
+                self.kept.append(data)
             # Every device attributes query is answered, as a terminal does:
             # the host paces its frames by the answers.
             seen = self.tail + data
@@ -110,15 +160,45 @@ def main():
         for line in open(out):
             print("  " + line.rstrip())
 
+        plasma_ratio = {}
         for effect, key in (("plasma", b"\x1b"), ("sand", b"\x1b"), ("credits", b" ")):
             for colour in ("truecolor", "256"):
                 proc, master = spawn([bench, effect], colour, work)
                 reader = Reader(master)
                 reader.pump(SETTLE_S)
-                rates = [reader.pump(WINDOW_S) / WINDOW_S for _ in range(WINDOWS)]
+                rates, cpu, ratios = [], [], []
+                for _ in range(WINDOWS):
+                    reader.kept = []
+                    before = cpu_s(proc.pid)
+                    rates.append(reader.pump(WINDOW_S) / WINDOW_S)
+                    cpu.append(cpu_s(proc.pid) - before)
+                    if effect == "plasma":
+                        ratios.append(cpu[-1] / cat_cpu_s(b"".join(reader.kept), work))
+                reader.kept = None
                 finish(proc, reader, key)
                 report("terminal bytes written, %s, %s" % (effect, colour),
                        [r / 1e6 for r in rates], "MB/s")
+                report("terminal host CPU, %s, %s" % (effect, colour),
+                       [100 * c / WINDOW_S for c in cpu], "% of one core")
+                if ratios:
+                    plasma_ratio[colour] = ratios
+        for colour, ratios in plasma_ratio.items():
+            print(harness.line("terminal host CPU, plasma, %s, vs cat writing its bytes to a raw "
+                               "terminal" % colour, ratios, "ratio", harness.at_most(2)))
+
+        # The sand once no grain can show any more: the frames stop.
+        proc, master = spawn([bench, "sand-full"], "truecolor", work)
+        reader = Reader(master)
+        reader.pump(SETTLE_S + 4)  # the field is built unpaced first
+        cpu = []
+        for _ in range(WINDOWS):
+            before = cpu_s(proc.pid)
+            reader.pump(WINDOW_S)
+            cpu.append(100 * (cpu_s(proc.pid) - before) / WINDOW_S)
+        finish(proc, reader, b"\x1b")
+        print(harness.line("terminal host CPU, sand on a full screen, truecolor", cpu,
+                           "% of one core", harness.at_most(1, " %")))
+        sys.stdout.flush()
 
         # A terminal that takes 100 kB a second: the host writes what it can
         # take and drops the frames in between; the effect still ends at once.

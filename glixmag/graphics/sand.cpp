@@ -119,6 +119,11 @@ bool SandCanShowMore() {
 
 void RunSand() {
   StartSand();
+  PlaySand();
+  dos::SetVideoMode(dos::kModeText);
+}
+
+void PlaySand() {
   int frames = 0;
   int64_t batch_ms = dos::NowMs();
   for (;;) {
@@ -139,7 +144,6 @@ void RunSand() {
       batch_ms = dos::NowMs();
     }
   }
-  dos::SetVideoMode(dos::kModeText);
 }
 
 }  // namespace glix

@@ -43,6 +43,9 @@ void RunSand();
 // planes, write mode 2), an empty field and its first grain.
 void StartSand();
 
+// The frames, paced, from the field as it is until Esc is down.
+void PlaySand();
+
 // One frame: every grain in flight falls, the ones that land are painted and
 // replaced by new grains, and the pour column may move.
 void SandFrame();
