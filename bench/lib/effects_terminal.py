@@ -10,8 +10,8 @@
    and the program's CPU meanwhile. The script reads everything at once, as a
    fast local terminal would.
 3. The plasma's CPU against that of cat writing the same bytes to a terminal
-   (a pseudo-terminal in raw mode read the same way), window by window: goal
-   at most 2 x. The sand on a full screen (every grain lands above the top
+   (a pseudo-terminal with the same output settings, read the same way),
+   window by window: goal at most 2 x. The sand on a full screen (every grain lands above the top
    row), for its CPU: goal at most 1 % of one core.
 
 The terminal is 100 x 30 and answers the primary device attributes query.
@@ -28,7 +28,6 @@ import sys
 import tempfile
 import termios
 import time
-import tty
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
@@ -65,13 +64,13 @@ def cpu_s(pid):
 
 
 def cat_cpu_s(data, work):
-    """CPU seconds (user and system) of cat writing the bytes to a raw terminal
-    that is read at once."""
+    """CPU seconds (user and system) of cat writing the bytes to a terminal that
+    is read at once, its output settings as the host leaves them (the kernel's
+    output processing on), so that the kernel's share is the same."""
     path = os.path.join(work, "bytes")
     with open(path, "wb") as f:
         f.write(data)
     master, slave = pty.openpty()
-    tty.setraw(slave)
     proc = subprocess.Popen(["cat", path], stdin=subprocess.DEVNULL, stdout=slave,
                             stderr=subprocess.DEVNULL)
     os.close(slave)
@@ -183,7 +182,7 @@ def main():
                 if ratios:
                     plasma_ratio[colour] = ratios
         for colour, ratios in plasma_ratio.items():
-            print(harness.line("terminal host CPU, plasma, %s, vs cat writing its bytes to a raw "
+            print(harness.line("terminal host CPU, plasma, %s, vs cat writing its bytes to a "
                                "terminal" % colour, ratios, "ratio", harness.at_most(2)))
 
         # The sand once no grain can show any more: the frames stop.

@@ -163,6 +163,10 @@ CellCodes PaletteCodes::Reduce(ColourMode mode, int fg, uint8_t bg) {
   const uint8_t fg_entry = static_cast<uint8_t>(fg);
   CellCodes c;
   switch (mode) {
+    case ColourMode::kTrueColour:
+      c.fg = fg < 0 ? kAnyColour : rgb_[fg_entry];
+      c.bg = rgb_[bg];
+      return c;
     case ColourMode::k256:
       c.fg = fg < 0 ? kAnyColour : static_cast<uint32_t>(Xterm256(fg_entry));
       c.bg = static_cast<uint32_t>(Xterm256(bg));

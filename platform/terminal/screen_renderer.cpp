@@ -1,5 +1,7 @@
 #include "platform/terminal/screen_renderer.h"
 
+#include <string_view>
+
 namespace dos {
 
 namespace {
@@ -142,8 +144,13 @@ void ScreenRenderer::PlaceCursor(const TermView& view, std::string& out) {
 }
 
 void ScreenRenderer::Flush(const TermView& view, std::string& out) {
-  std::string body;
-  palette_.Sync(view.palette, view.palette_used, body);
+  // Written straight after what `out` holds, inside a synchronized update
+  // that is taken out again when no cell changed.
+  const size_t start = out.size();
+  constexpr std::string_view kBegin = "\x1b[?2026h", kEnd = "\x1b[?2026l";
+  if (path_.synchronized_updates) out += kBegin;
+  const size_t body = out.size();
+  palette_.Sync(view.palette, view.palette_used, out);
   cells_written = 0;
   cells_skipped = 0;
   for (int row = 0; row < kRows; ++row)
@@ -155,27 +162,29 @@ void ScreenRenderer::Flush(const TermView& view, std::string& out) {
         continue;
       }
       if (path_.last_cell_scrolls && i == kCells - 1) {
-        PutLastCell(view, body);
+        PutLastCell(view, out);
       } else {
-        MoveTo(view, row, col, body);
-        PutCell(want, body);
+        MoveTo(view, row, col, out);
+        PutCell(want, out);
       }
       shown_.cells[i] = want;
       ++cells_written;
     }
-  if (body.empty() && valid_ && CursorSame(view)) return;
-  PlaceCursor(view, body);
+  if (out.size() == body && valid_ && CursorSame(view)) {
+    out.resize(start);
+    return;
+  }
+  PlaceCursor(view, out);
   shown_.cursor = view.cursor;
   shown_.cursor_x = view.cursor_x;
   shown_.cursor_y = view.cursor_y;
   valid_ = true;
-  if (!path_.synchronized_updates || cells_written == 0) {
-    out += body;
+  if (!path_.synchronized_updates) return;
+  if (cells_written == 0) {
+    out.erase(start, kBegin.size());
     return;
   }
-  out += "\x1b[?2026h";
-  out += body;
-  out += "\x1b[?2026l";
+  out += kEnd;
 }
 
 }  // namespace dos
