@@ -142,8 +142,9 @@ void DoorHost::ReadInput(Machine* m) {
   std::string typed;
   if (!link_->Read(typed)) hung_up_ = true;
   if (!typed.empty()) {
-    decoder_.Feed(typed);
-    last_byte_us_ = m ? Now(*m) : last_byte_us_;
+    const int64_t now = m ? Now(*m) : last_byte_us_;
+    decoder_.Feed(typed, now - last_byte_us_);
+    last_byte_us_ = now;
     if (!answered_) answer_ += typed.substr(0, 64);
   }
   if (hung_up_ && !ended_) throw ProgramExit{kHangUpCode};

@@ -42,6 +42,10 @@ class ScreenRenderer {
   // or the last Invalidate.
   bool Valid() const { return valid_; }
 
+  // The terminal shows the view's first `rows` rows (24 in a terminal of 24
+  // rows, view_window.h); the rest are not written.
+  void SetRows(int rows);
+  int Rows() const { return rows_; }
   // Appends to `out` what turns the terminal's contents into `view`.
   void Flush(const TermView& view, std::string& out);
 
@@ -64,6 +68,7 @@ class ScreenRenderer {
   bool CursorSame(const TermView& view) const;
 
   OutputPath path_;
+  int rows_ = kRows;
   PaletteSlots palette_;
   TermView shown_;
   bool valid_ = false;

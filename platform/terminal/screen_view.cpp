@@ -218,13 +218,18 @@ void ComposeView(const Picture& picture, const ViewStyle& style, TermView& view)
   }
 }
 
+bool RowUsed(const Picture& p, int row) {
+  if (!p.text) return true;
+  for (int col = 0; col < kColumns; ++col) {
+    const PictureCell& c = p.cells[static_cast<size_t>(row * kColumns + col)];
+    if (!IsBlank(c.ch) || p.rgb[c.bg] != 0) return true;
+  }
+  return false;
+}
+
 int LastUsedRow(const Picture& p) {
-  if (!p.text) return kRows - 1;
   for (int row = kRows - 1; row >= 0; --row)
-    for (int col = 0; col < kColumns; ++col) {
-      const PictureCell& c = p.cells[static_cast<size_t>(row * kColumns + col)];
-      if (!IsBlank(c.ch) || p.rgb[c.bg] != 0) return row;
-    }
+    if (RowUsed(p, row)) return row;
   return -1;
 }
 

@@ -71,5 +71,7 @@ void ComposeView(const Picture& picture, const ViewStyle& style, TermView& view)
 // The lowest row (0-based) that shows anything: a glyph that is not blank or
 // a background that is not black; -1 when the whole screen is black.
 int LastUsedRow(const Picture& picture);
+// Whether a row (0-based) shows anything; every row of a graphics mode does.
+bool RowUsed(const Picture& picture, int row);
 
 }  // namespace dos

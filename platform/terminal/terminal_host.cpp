@@ -16,12 +16,14 @@
 #include "platform/core/vga.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/key_delivery.h"
+#include "platform/terminal/late_writer.h"
 #include "platform/terminal/line_host.h"
 #include "platform/terminal/screen_renderer.h"
 #include "platform/terminal/terminal_link.h"
 #include "platform/terminal/terminal_palette.h"
 #include "platform/terminal/terminal_profile.h"
 #include "platform/terminal/tty_control.h"
+#include "platform/terminal/view_window.h"
 
 namespace dos {
 
@@ -30,9 +32,12 @@ namespace {
 // Asked at start where the terminal's name allows it, before the device
 // attributes query that every terminal answers (so that its answer says the
 // others will not come): the kitty keyboard flags, the state of xterm's
-// metaSendsEscape mode (DECRQM), and the palette's slots.
+// metaSendsEscape mode (DECRQM), the cursor style (DECRQSS) and the
+// palette's slots.
 constexpr char kKittyQuery[] = "\x1b[?u";
 constexpr char kMetaQuery[] = "\x1b[?1036$p";
+// The cursor style (DECSCUSR) as the terminal has it, given back at the end.
+constexpr char kCursorStyleQuery[] = "\x1bP$q q\x1b\\";
 // Kitty keyboard protocol, flags 1 (disambiguate: Esc, Alt and Ctrl keys as
 // sequences) and 2 (report releases), pushed on the terminal's stack.
 constexpr char kKittyOn[] = "\x1b[>3u";
@@ -43,6 +48,9 @@ constexpr char kModifyOtherKeysOff[] = "\x1b[>4m";
 constexpr char kMetaOn[] = "\x1b[?1036h";
 constexpr char kMetaOff[] = "\x1b[?1036l";
 constexpr char kClear[] = "\x1b[0m\x1b[H\x1b[2J";
+// A terminal of 24 rows shows 24 of the 25 (view_window.h); a smaller one
+// gets a notice.
+constexpr int kMinRows = kRows - 1;
 
 // How long the start waits for the answers before drawing without them.
 constexpr int64_t kAnswersWaitUs = 1000000;
@@ -78,11 +86,14 @@ class TerminalHost : public Host {
   void HandleInput(Machine* m, int64_t now);
   void HandleAnswer(const KeyEvent& ev);
   void ChoosePath();
-  std::string ResetSequence() const;
+  std::string ResetSequence(bool palette = true) const;
+  std::string PaletteReset() const;
   void UpdateResetSequence();
   void HandleSignals();
   void CheckSize();
   void Present(Machine& m, int64_t now);
+  void ComposeShown(Machine& m, std::string& out);
+  void RedrawInDirectColours(int rows, std::string& out);
   int64_t FrameDue(int64_t now) const;
   void Block(int64_t until_us);
   void AwaitAnswers(int64_t timeout_us);
@@ -96,6 +107,11 @@ class TerminalHost : public Host {
   ScreenRenderer renderer_;
   ViewStyle style_;
   TermView view_;
+  // A terminal of 24 rows: the window onto the 25 rows (view_window.h), the
+  // whole view shown last, and the window's rows as written.
+  int window_top_ = 1;
+  bool have_last_view_ = false;
+  TermView last_view_, window_view_;
   Picture picture_;
   PictureSource composed_;  // what picture_ and view_ were composed from
   FrameSchedule frames_;
@@ -110,7 +126,8 @@ class TerminalHost : public Host {
   bool path_chosen_ = false;
   int64_t answers_due_us_ = 0;
   bool kitty_answered_ = false;
-  int meta_state_ = 0;  // DECRQM's answer for mode 1036: 1 set, 2 reset, 0 none
+  int meta_state_ = 0;     // DECRQM's answer for mode 1036: 1 set, 2 reset, 0 none
+  int cursor_style_ = -1;  // DECRQSS's answer for DECSCUSR; -1 none
   SavedPalette saved_palette_;
   bool palette_answered_ = false;
   // What the host turned on.
@@ -129,6 +146,7 @@ void TerminalHost::Start(Machine& m) {
   std::string queries;
   if (profile_.ask_kitty_keyboard) queries += kKittyQuery;
   if (profile_.meta_sends_escape) queries += kMetaQuery;
+  if (profile_.path.cursor == CursorControl::kXterm) queries += kCursorStyleQuery;
   if (profile_.ask_palette) queries += XtermPaletteQuery();
   link_.WriteConfirmed(queries, Now());
   answers_due_us_ = Now() + kAnswersWaitUs;
@@ -139,6 +157,7 @@ void TerminalHost::ChoosePath() {
   OutputPath path = profile_.path;
   if (profile_.ask_palette && palette_answered_) path.colours = ColourMode::kPalette256;
   renderer_ = ScreenRenderer(path);
+  renderer_.SetRows(std::min(rows_, kRows));
   style_ = {path.colours, HasHalfBlocks(path.glyphs)};
   composed_.Forget();
   frames_.Invalidate();
@@ -162,13 +181,16 @@ void TerminalHost::ChoosePath() {
 // What gives the terminal back as it was: the end of a frame, plain colours,
 // the terminal's own cursor, the keyboard modes and palette slots the host
 // changed.
-std::string TerminalHost::ResetSequence() const {
+std::string TerminalHost::ResetSequence(bool palette) const {
   const OutputPath& path = renderer_.Path();
   std::string r;
   if (path.synchronized_updates) r += "\x1b[?2026l";
   r += "\x1b[0m";
   switch (path.cursor) {
-    case CursorControl::kXterm: r += "\x1b[0 q\x1b[?25h"; break;
+    case CursorControl::kXterm:
+      // The style the terminal had, or where it did not say, its default.
+      r += "\x1b[" + std::to_string(cursor_style_ >= 0 ? cursor_style_ : 0) + " q\x1b[?25h";
+      break;
     case CursorControl::kLinux: r += "\x1b[?0c\x1b[?25h"; break;
     case CursorControl::kVisibility: r += "\x1b[?25h"; break;
     case CursorControl::kNone: break;
@@ -176,11 +198,18 @@ std::string TerminalHost::ResetSequence() const {
   if (kitty_) r += kKittyOff;
   if (modify_other_keys_) r += kModifyOtherKeysOff;
   if (meta_) r += kMetaOff;
-  if (path.colours == ColourMode::kPalette256)
-    r += XtermPaletteRestore(saved_palette_, renderer_.PaletteTouched());
-  if (path.colours == ColourMode::kPalette16 && renderer_.PaletteTouched().any())
-    r += kLinuxPaletteReset;
+  if (palette) r += PaletteReset();
   return r;
+}
+
+// The palette slots the host set, given back.
+std::string TerminalHost::PaletteReset() const {
+  const OutputPath& path = renderer_.Path();
+  if (path.colours == ColourMode::kPalette256)
+    return XtermPaletteRestore(saved_palette_, renderer_.PaletteTouched());
+  if (path.colours == ColourMode::kPalette16 && renderer_.PaletteTouched().any())
+    return kLinuxPaletteReset;
+  return {};
 }
 
 void TerminalHost::UpdateResetSequence() { tty::SetResetSequence(ResetSequence()); }
@@ -191,17 +220,19 @@ void TerminalHost::CheckSize() {
     columns_ = ws.ws_col;
     rows_ = ws.ws_row;
   }
-  too_small_ = columns_ < kColumns || rows_ < kRows;
+  too_small_ = columns_ < kColumns || rows_ < kMinRows;
   std::string out = kClear;
   if (too_small_) {
     char notice[200];
     std::snprintf(notice, sizeof notice,
                   "This program needs a terminal of at least %d x %d characters;\r\n"
                   "this one is %d x %d. Please make the window larger.\r\n",
-                  kColumns, kRows, columns_, rows_);
+                  kColumns, kMinRows, columns_, rows_);
     out += notice;
   }
   link_.Write(out);
+  renderer_.SetRows(std::min(rows_, kRows));
+  have_last_view_ = false;
   renderer_.Invalidate();
   frames_.Invalidate();  // draw the whole screen at the next frame
 }
@@ -214,8 +245,9 @@ bool TerminalHost::ReadInput() {
     if (r < 0 && errno == EINTR) continue;
     if (r < 0 && errno == EAGAIN) return true;
     if (r <= 0) return false;
-    decoder_.Feed(std::string_view(buf, static_cast<size_t>(r)));
-    last_byte_us_ = Now();
+    const int64_t now = Now();
+    decoder_.Feed(std::string_view(buf, static_cast<size_t>(r)), now - last_byte_us_);
+    last_byte_us_ = now;
     if (static_cast<size_t>(r) < sizeof buf) return true;
   }
 }
@@ -235,6 +267,10 @@ void TerminalHost::HandleAnswer(const KeyEvent& ev) {
       break;
     case KeyEvent::kModeReply:
       if (ev.number == 1036) meta_state_ = ev.value;
+      break;
+    case KeyEvent::kCursorStyleReply:
+      cursor_style_ = ev.value;
+      UpdateResetSequence();
       break;
     case KeyEvent::kPaletteReply:
       saved_palette_[static_cast<size_t>(ev.number)] = {true, ev.rgb16[0], ev.rgb16[1],
@@ -260,6 +296,7 @@ void TerminalHost::HandleInput(Machine* m, int64_t now) {
       case KeyEvent::kKittyReply:
       case KeyEvent::kDeviceReply:
       case KeyEvent::kModeReply:
+      case KeyEvent::kCursorStyleReply:
       case KeyEvent::kPaletteReply: HandleAnswer(ev); break;
       default:
         if (m) DeliverKey(*m, ev, kitty_ && ev.from_sequence);
@@ -288,6 +325,19 @@ void TerminalHost::HandleSignals() {
 void TerminalHost::Present(Machine& m, int64_t now) {
   frames_.Shown(now);
   if (too_small_) return;
+  std::string out;
+  ComposeShown(m, out);
+  if (out.empty()) return;
+  link_.WriteConfirmed(out, now);
+  if (renderer_.PaletteTouched().count() != palette_touched_) {
+    palette_touched_ = renderer_.PaletteTouched().count();
+    UpdateResetSequence();
+  }
+}
+
+// The screen as it is now into `out`: all of it, or in a terminal of 24 rows
+// the window that shows what matters (view_window.h).
+void TerminalHost::ComposeShown(Machine& m, std::string& out) {
   // A machine that shows what it showed at the last frame gives the same
   // view; the renderer then writes nothing, unless it has to repaint.
   if (!composed_.Same(m)) {
@@ -295,14 +345,34 @@ void TerminalHost::Present(Machine& m, int64_t now) {
     ComposeView(picture_, style_, view_);
     composed_.Keep(m);
   }
-  std::string out;
-  renderer_.Flush(view_, out);
-  if (out.empty()) return;
-  link_.WriteConfirmed(out, now);
-  if (renderer_.PaletteTouched().count() != palette_touched_) {
-    palette_touched_ = renderer_.PaletteTouched().count();
-    UpdateResetSequence();
+  if (renderer_.Rows() >= kRows) {
+    renderer_.Flush(view_, out);
+    return;
   }
+  window_top_ = ChooseWindowTop(picture_, view_, have_last_view_ ? &last_view_ : nullptr,
+                                window_top_, renderer_.Rows());
+  last_view_ = view_;
+  have_last_view_ = true;
+  CutWindow(view_, window_top_, renderer_.Rows(), window_view_);
+  renderer_.Flush(window_view_, out);
+}
+
+// The palette path's cells show the colours of the palette slots the host
+// set, which the end gives back: the rows in use are drawn again in the
+// colours of the path the terminal would have had without the palette
+// (24-bit, or the 256 colours of xterm's standard palette).
+void TerminalHost::RedrawInDirectColours(int rows, std::string& out) {
+  OutputPath direct = profile_.path;
+  if (IsPaletteMode(direct.colours)) direct.colours = ColourMode::k256;
+  ScreenRenderer plain(direct);
+  plain.SetRows(std::min(rows, renderer_.Rows()));
+  TermView view;
+  ComposeView(picture_, {direct.colours, HasHalfBlocks(direct.glyphs)}, view);
+  if (renderer_.Rows() < kRows) {
+    CutWindow(view, window_top_, renderer_.Rows(), window_view_);
+    view = window_view_;
+  }
+  plain.Flush(view, out);
 }
 
 // Frames fall on the retrace grid while the terminal keeps up; the terminal
@@ -396,19 +466,32 @@ void TerminalHost::Finish(Machine& m, int exit_code) noexcept {
     std::string out;
     int below = rows_;
     if (!too_small_) {
-      ComposePicture(m, picture_);
-      ComposeView(picture_, style_, view_);
-      renderer_.Flush(view_, out);
+      ComposeShown(m, out);
       int last = std::max(LastUsedRow(picture_), m.mode == kModeText ? view_.cursor_y : kRows - 1);
+      if (renderer_.Rows() < kRows) last = std::min(last - window_top_, renderer_.Rows() - 1);
       below = last + 1;  // 1-based row of the last line in use
+    }
+    // xterm's palette back first, then the rows left on the screen drawn
+    // again in colours of their own, so that they keep their look.
+    const bool redraw = !too_small_ && renderer_.Path().colours == ColourMode::kPalette256;
+    if (redraw) {
+      out += PaletteReset();
+      RedrawInDirectColours(below, out);
     }
     char move[32];
     std::snprintf(move, sizeof move, "\x1b[0m\x1b[%d;1H\r\n", below);
     out += move;
-    out += ResetSequence();
+    out += ResetSequence(!redraw);
     tty::SetResetSequence("");  // it goes out with the rest, in order
     link_.Write(out);
-    link_.Drain(signalled ? kLastBytesAfterSignalUs : kLastBytesUs);
+    if (!link_.Drain(signalled ? kLastBytesAfterSignalUs : kLastBytesUs)) {
+      // The terminal takes nothing (a frozen link): the frames it has not
+      // got are dropped, and once it reads again it gets what gives it back
+      // as it was, from a writer that does not hold the end up. CAN ends
+      // an escape sequence that the terminal may have been given half of.
+      link_.DropUnsent();
+      WriteWhenTerminalReads(fd_, "\x18" + ResetSequence() + "\x1b[0m\r\n");
+    }
     AwaitAnswers(kLastAnswersUs);
   } catch (...) {
   }

@@ -60,6 +60,12 @@ class TerminalLink {
   // Writes the queue out, waiting at most `timeout_us` and not past an end
   // signal that comes meanwhile (tty_control.h); true when everything went.
   bool Drain(int64_t timeout_us);
+  // Forgets what is queued and not yet written (the terminal stalled: it
+  // gets the end's own bytes instead, late_writer.h).
+  void DropUnsent() {
+    queue_.clear();
+    sent_ = 0;
+  }
 
   // Bytes handed to the terminal since the start.
   size_t written = 0;

@@ -226,6 +226,31 @@ TEST(TerminalHostOnPty, MetaSendsEscapeIsTurnedOnAndGivenBack) {
   }
 }
 
+// The cursor style the terminal had (asked with DECRQSS) is what it gets
+// back at the end; a terminal that does not say gets its default style.
+TEST(TerminalHostOnPty, TheCursorStyleIsGivenBackAsItWas) {
+  struct Answer {
+    const char* reply;
+    const char* style_back;
+  };
+  for (const Answer& a : {Answer{"\x1bP1$r2 q\x1b\\", "\x1b[2 q"}, Answer{"", "\x1b[0 q"}}) {
+    FakeTerminal t;
+    if (!t.started()) GTEST_SKIP() << "no pseudo-terminal";
+    size_t asked = t.ReadUntil(kDeviceQuery);
+    ASSERT_NE(asked, std::string::npos);
+    EXPECT_NE(t.seen().rfind("\x1bP$q q\x1b\\", asked), std::string::npos) << "style asked";
+    t.Type(std::string(a.reply) + "\x1b[?62;22c");
+    ASSERT_NE(t.ReadUntil("PROBE READY"), std::string::npos);
+    t.Type("q");
+    EXPECT_EQ(t.ExitCode(), 0);
+    const std::string& out = t.seen();
+    const size_t back = out.rfind(" q");
+    ASSERT_NE(back, std::string::npos);
+    EXPECT_EQ(out.substr(back - 3, 5), a.style_back) << "answered: " << (*a.reply != 0);
+    EXPECT_GT(back, out.rfind("bye")) << "after the last frame";
+  }
+}
+
 // SSH may deliver an arrow key in two pieces some tens of milliseconds apart:
 // it is still the arrow, not Esc and two characters.
 TEST(TerminalHostOnPty, AnArrowSplitBySshIsStillAnArrow) {
@@ -291,6 +316,32 @@ TEST(TerminalHostOnPty, StalledTerminalStillEndsOnASignal) {
     EXPECT_EQ(t.code(), 128 + SIGTERM);
     EXPECT_TRUE(t.Canonical()) << "the terminal's modes given back";
   }
+}
+
+// A terminal that stalled, then reads again after the program ended: it
+// gets its modes and cursor back (the end does not wait for it, a detached
+// writer hands the bytes over), after everything the program wrote before.
+TEST(TerminalHostOnPty, AStalledTerminalGetsItsModesBackOnceItReadsAgain) {
+  FakeTerminal t;
+  if (!t.started()) GTEST_SKIP() << "no pseudo-terminal";
+  ASSERT_NE(t.ReadUntil(kDeviceQuery), std::string::npos);
+  t.Type("\x1b[?62;22c");
+  ASSERT_NE(t.ReadUntil("\x1b[>4;1m"), std::string::npos) << "modifyOtherKeys on";
+  ASSERT_NE(t.ReadUntil("PROBE READY"), std::string::npos);
+  t.Type(std::string(600, 'a'));
+  t.ReadUntil("\x01never", 0, 1000);
+  t.Type("f");  // large frames at every retrace, answered without reading
+  for (int i = 0; i < 300; ++i) {
+    t.Type("\x1b[?62;22c");
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  t.Signal(SIGTERM);
+  ASSERT_GE(t.EndWithoutReading(5000).count(), 0) << "the end waited for the terminal";
+  EXPECT_EQ(t.code(), 128 + SIGTERM);
+  const size_t modes_off = t.ReadUntil("\x1b[>4m", 0, 10000);
+  ASSERT_NE(modes_off, std::string::npos) << "modifyOtherKeys never turned off";
+  EXPECT_NE(t.seen().rfind("\x18", modes_off), std::string::npos) << "a half sequence cancelled";
+  EXPECT_NE(t.seen().find("\x1b[?25h", modes_off - 200), std::string::npos) << "cursor shown";
 }
 
 // The parameters of every SGR sequence in the output.
