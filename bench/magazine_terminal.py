@@ -99,6 +99,23 @@ def menu_shown(p):
     return lambda: p.screen.find("Quit!") is not None
 
 
+def article_fade_in(p, tally, what="the article"):
+    """Enter typed at the menu: waits for the article's fade-in as fade_in does,
+    the key typed during it scrolling the text; returns the frame that shows it."""
+    p.type("Enter")
+    shown = [None]
+
+    def article_shown():
+        if p.screen.find("eXtract") is None:
+            return False
+        shown[0] = [p.screen.text(r) for r in WINDOW]
+        return True
+    _, scrolled = fade_in(p, article_shown, "Down",
+                          lambda: [p.screen.text(r) for r in WINDOW] != shown[0],
+                          what, tally, "article")
+    return scrolled
+
+
 def one_run(folder_, picture, audio, t):
     rss = os.path.join(folder_, "rss")
     p = PtyProgram(["./glixmag"], folder_, environment(AUDIO[audio]), rss_file=rss)
@@ -123,17 +140,7 @@ def one_run(folder_, picture, audio, t):
             p.pump(0.1)
 
         at_key = len(p.frames)
-        p.type("Enter")
-        shown = [None]
-
-        def article_shown():
-            if p.screen.find("eXtract") is None:
-                return False
-            shown[0] = [p.screen.text(r) for r in WINDOW]
-            return True
-        _, scrolled = fade_in(p, article_shown, "Down",
-                              lambda: [p.screen.text(r) for r in WINDOW] != shown[0],
-                              "the article", t, "article")
+        scrolled = article_fade_in(p, t)
         t.setdefault("article", []).append(
             sum(len(f.data) + len(f.loose_before) for f in p.frames[at_key:scrolled.index]))
 
@@ -196,17 +203,7 @@ def article_cpu(folder_):
             p = progs[path]
             p.pump(0.2)
             before = p.cpu_ns()
-            p.type("Enter")
-            shown = [None]
-
-            def article_shown():
-                if p.screen.find("eXtract") is None:
-                    return False
-                shown[0] = [p.screen.text(r) for r in WINDOW]
-                return True
-            fade_in(p, article_shown, "Down",
-                    lambda: [p.screen.text(r) for r in WINDOW] != shown[0],
-                    "the article (%s)" % path, {}, "article")
+            article_fade_in(p, {}, "the article (%s)" % path)
             cpu = cpu_delta_ns(before, p.cpu_ns()) / 1e9
             p.type("Esc")
             fade_in(p, menu_shown(p), "Up", lambda: highlighted(p, "News from the prez"),
