@@ -30,7 +30,8 @@ namespace dos {
 
 class ScreenRenderer {
  public:
-  explicit ScreenRenderer(const OutputPath& path = {}) : path_(path), palette_(path.colours) {}
+  explicit ScreenRenderer(const OutputPath& path = {})
+      : path_(path), palette_(path.colours, path.palette16_osc4) {}
 
   const OutputPath& Path() const { return path_; }
 
@@ -38,9 +39,6 @@ class ScreenRenderer {
   // a clear or a resize): the next flush repaints everything. `palette`: its
   // palette slots are unknown too.
   void Invalidate(bool palette = false);
-  // False until a flush has brought the terminal up to date since the start
-  // or the last Invalidate.
-  bool Valid() const { return valid_; }
 
   // The terminal shows the view's first `rows` rows (24 in a terminal of 24
   // rows, view_window.h); the rest are not written.

@@ -68,6 +68,8 @@ void Use(const ViewStyle& style, TermView& view, uint32_t code) {
   if (IsPaletteMode(style.colours) && code != kAnyColour) view.palette_used.set(code & 255);
 }
 
+// With iCE colour (16 colours) the blink attribute gives the bright
+// backgrounds, and nothing blinks.
 void ComposeText(const Picture& p, const ViewStyle& style, TermView& view) {
   for (size_t i = 0; i < kCells; ++i) {
     const PictureCell& c = p.cells[i];
@@ -83,15 +85,14 @@ void ComposeText(const Picture& p, const ViewStyle& style, TermView& view) {
       case ColourMode::kPalette16:
         cell.fg =
             blank ? kAnyColour : static_cast<uint32_t>(TextColourOf(p, view.codes, c.fg, false));
-        cell.bg = static_cast<uint32_t>(TextColourOf(p, view.codes, c.bg, true));
+        cell.bg = static_cast<uint32_t>(TextColourOf(p, view.codes, c.bg, !style.ice_colour));
+        if (style.ice_colour) cell.blink = cell.bg >= 8;
         break;
       default: {
         CellCodes codes = view.codes.Reduce(style.colours, blank ? -1 : c.fg, c.bg);
         cell.fg = codes.fg;
         cell.bg = codes.bg;
         if (!codes.fg_visible) cell.ch = kBlank;
-        // iCE colour: the blink attribute gives the bright backgrounds, and
-        // nothing blinks.
         if (style.colours == ColourMode::k16 && style.ice_colour) {
           cell.bg = static_cast<uint32_t>(view.codes.Nearest16(c.bg));
           cell.blink = cell.bg >= 8;

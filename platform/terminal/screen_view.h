@@ -61,8 +61,9 @@ struct TermView {
 struct ViewStyle {
   ColourMode colours = ColourMode::kTrueColour;
   bool half_blocks = true;  // the glyph encoding has ▀ and ▄
-  // 16 colours: the terminal shows the blink attribute as a bright
-  // background (iCE colour), so backgrounds are 0..15 and nothing blinks.
+  // 16 colours (k16, kPalette16): the terminal shows the blink attribute as
+  // a bright background (iCE colour), so backgrounds are 0..15 and nothing
+  // blinks.
   bool ice_colour = false;
 };
 

@@ -14,12 +14,13 @@
 
 #include "platform/core/runtime.h"
 #include "platform/core/vga.h"
+#include "platform/terminal/ansi_host.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/key_delivery.h"
 #include "platform/terminal/late_writer.h"
 #include "platform/terminal/line_host.h"
+#include "platform/terminal/paced_writer.h"
 #include "platform/terminal/screen_renderer.h"
-#include "platform/terminal/terminal_link.h"
 #include "platform/terminal/terminal_palette.h"
 #include "platform/terminal/terminal_profile.h"
 #include "platform/terminal/tty_control.h"
@@ -36,7 +37,6 @@ namespace {
 // palette's slots.
 constexpr char kKittyQuery[] = "\x1b[?u";
 constexpr char kMetaQuery[] = "\x1b[?1036$p";
-// The cursor style (DECSCUSR) as the terminal has it, given back at the end.
 constexpr char kCursorStyleQuery[] = "\x1bP$q q\x1b\\";
 // Kitty keyboard protocol, flags 1 (disambiguate: Esc, Alt and Ctrl keys as
 // sequences) and 2 (report releases), pushed on the terminal's stack.
@@ -54,19 +54,29 @@ constexpr int kMinRows = kRows - 1;
 
 // How long the start waits for the answers before drawing without them.
 constexpr int64_t kAnswersWaitUs = 1000000;
-// How long the end waits for its last bytes to go out: after a normal end,
-// and after an end signal (when the terminal may be the reason).
-constexpr int64_t kLastBytesUs = 5000000;
+// How long the end waits for its last bytes to go out after an end signal
+// (when the terminal may be the reason).
 constexpr int64_t kLastBytesAfterSignalUs = 300000;
 // How long the end waits for answers still on their way, which would
 // otherwise be typed at the shell's prompt.
 constexpr int64_t kLastAnswersUs = 300000;
 
-class TerminalHost : public Host {
+// The writer comes first, so that it is there before the shared part of the
+// host, which writes with it.
+struct TerminalWriter {
+  explicit TerminalWriter(int fd) : writer(fd) {}
+  PacedWriter writer;
+};
+
+class TerminalHost : private TerminalWriter, public AnsiHost {
  public:
   TerminalHost(int fd, const TerminalProfile& profile, const SoundOut* sound)
-      : fd_(fd), profile_(profile), link_(fd), sound_(sound), renderer_(profile.path) {
-    style_ = {profile.path.colours, HasHalfBlocks(profile.path.glyphs)};
+      : TerminalWriter(fd),
+        AnsiHost(fd, writer, kAnswersWaitUs),
+        fd_(fd),
+        profile_(profile),
+        sound_(sound) {
+    UsePath(profile.path, {profile.path.colours, HasHalfBlocks(profile.path.glyphs)});
   }
   ~TerminalHost() override {
     tty::Restore();
@@ -74,59 +84,32 @@ class TerminalHost : public Host {
   }
 
   void Start(Machine& m) override;
-  void Wait(Machine& m, int64_t until_us, bool wake_on_input) override;
   void Finish(Machine& m, int exit_code) noexcept override;
-  void Beep() override { link_.Write("\a"); }
   bool AudioOpen(AudioSource source, void* user, int rate_hz) override;
   void AudioClose() override;
 
  private:
-  int64_t Now() const { return MonotonicUs() - epoch_us_; }
-  bool ReadInput();
-  void HandleInput(Machine* m, int64_t now);
-  void HandleAnswer(const KeyEvent& ev);
-  void ChoosePath();
+  void TakeSignals() override;
+  bool Read(std::string& bytes) override;
+  void HandleAnswer(const KeyEvent& ev) override;
+  void HandleKey(Machine& m, const KeyEvent& ev, int64_t now) override;
+  void ChoosePath() override;
+  bool Drawable() const override { return !too_small_; }
+  void FrameWritten() override;
   std::string ResetSequence(bool palette = true) const;
-  std::string PaletteReset() const;
-  void UpdateResetSequence();
-  void HandleSignals();
-  void CheckSize();
-  void Present(Machine& m, int64_t now);
-  void ComposeShown(Machine& m, std::string& out);
   void RedrawInDirectColours(int rows, std::string& out);
-  int64_t FrameDue(int64_t now) const;
-  void Block(int64_t until_us);
+  void UpdateResetSequence();
+  void CheckSize();
   void AwaitAnswers(int64_t timeout_us);
 
   int fd_;
   TerminalProfile profile_;
-  TerminalLink link_;
   const SoundOut* sound_;
-  int64_t epoch_us_ = 0;
-  KeyDecoder decoder_;
-  ScreenRenderer renderer_;
-  ViewStyle style_;
-  TermView view_;
-  // A terminal of 24 rows: the window onto the 25 rows (view_window.h), the
-  // whole view shown last, and the window's rows as written.
-  int window_top_ = 1;
-  bool have_last_view_ = false;
-  TermView last_view_, window_view_;
-  Picture picture_;
-  PictureSource composed_;  // what picture_ and view_ were composed from
-  FrameSchedule frames_;
-  int64_t last_byte_us_ = 0;
-  int64_t last_input_check_us_ = -1;
-  bool input_ready_ = false;
   bool too_small_ = false;
   int columns_ = kColumns, rows_ = kRows;
   bool ending_ = false;
-  // The start-up answers, awaited until the device attributes come or the
-  // time is up; then the output path is chosen.
-  bool path_chosen_ = false;
-  int64_t answers_due_us_ = 0;
   bool kitty_answered_ = false;
-  int meta_state_ = 0;     // DECRQM's answer for mode 1036: 1 set, 2 reset, 0 none
+  int meta_state_ = 0;  // DECRQM's answer for mode 1036: 1 set, 2 reset, 0 none
   int cursor_style_ = -1;  // DECRQSS's answer for DECSCUSR; -1 none
   SavedPalette saved_palette_;
   bool palette_answered_ = false;
@@ -137,7 +120,6 @@ class TerminalHost : public Host {
 };
 
 void TerminalHost::Start(Machine& m) {
-  epoch_us_ = MonotonicUs() - m.now_us;
   tty::EnterRawMode(fd_);
   decoder_.SetEightBitInput(profile_.eight_bit_input);
   UpdateResetSequence();
@@ -148,19 +130,14 @@ void TerminalHost::Start(Machine& m) {
   if (profile_.meta_sends_escape) queries += kMetaQuery;
   if (profile_.path.cursor == CursorControl::kXterm) queries += kCursorStyleQuery;
   if (profile_.ask_palette) queries += XtermPaletteQuery();
-  link_.WriteConfirmed(queries, Now());
-  answers_due_us_ = Now() + kAnswersWaitUs;
+  StartSession(m, queries);
 }
 
 void TerminalHost::ChoosePath() {
   path_chosen_ = true;
   OutputPath path = profile_.path;
   if (profile_.ask_palette && palette_answered_) path.colours = ColourMode::kPalette256;
-  renderer_ = ScreenRenderer(path);
-  renderer_.SetRows(std::min(rows_, kRows));
-  style_ = {path.colours, HasHalfBlocks(path.glyphs)};
-  composed_.Forget();
-  frames_.Invalidate();
+  UsePath(path, {path.colours, HasHalfBlocks(path.glyphs)});
   if (ending_) return;  // nothing is turned on that the end would only turn off
   std::string on;
   if (kitty_answered_) {
@@ -174,7 +151,7 @@ void TerminalHost::ChoosePath() {
     on += kMetaOn;
     meta_ = true;
   }
-  link_.Write(on);
+  writer.Write(on);
   UpdateResetSequence();
 }
 
@@ -198,163 +175,8 @@ std::string TerminalHost::ResetSequence(bool palette) const {
   if (kitty_) r += kKittyOff;
   if (modify_other_keys_) r += kModifyOtherKeysOff;
   if (meta_) r += kMetaOff;
-  if (palette) r += PaletteReset();
+  if (palette) r += PaletteRestore(path, saved_palette_, renderer_.PaletteTouched());
   return r;
-}
-
-// The palette slots the host set, given back.
-std::string TerminalHost::PaletteReset() const {
-  const OutputPath& path = renderer_.Path();
-  if (path.colours == ColourMode::kPalette256)
-    return XtermPaletteRestore(saved_palette_, renderer_.PaletteTouched());
-  if (path.colours == ColourMode::kPalette16 && renderer_.PaletteTouched().any())
-    return kLinuxPaletteReset;
-  return {};
-}
-
-void TerminalHost::UpdateResetSequence() { tty::SetResetSequence(ResetSequence()); }
-
-void TerminalHost::CheckSize() {
-  winsize ws{};
-  if (ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
-    columns_ = ws.ws_col;
-    rows_ = ws.ws_row;
-  }
-  too_small_ = columns_ < kColumns || rows_ < kMinRows;
-  std::string out = kClear;
-  if (too_small_) {
-    char notice[200];
-    std::snprintf(notice, sizeof notice,
-                  "This program needs a terminal of at least %d x %d characters;\r\n"
-                  "this one is %d x %d. Please make the window larger.\r\n",
-                  kColumns, kMinRows, columns_, rows_);
-    out += notice;
-  }
-  link_.Write(out);
-  renderer_.SetRows(std::min(rows_, kRows));
-  have_last_view_ = false;
-  renderer_.Invalidate();
-  frames_.Invalidate();  // draw the whole screen at the next frame
-}
-
-// Reads what the terminal sent; false when it went away.
-bool TerminalHost::ReadInput() {
-  char buf[4096];
-  for (;;) {
-    ssize_t r = ::read(fd_, buf, sizeof buf);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0 && errno == EAGAIN) return true;
-    if (r <= 0) return false;
-    const int64_t now = Now();
-    decoder_.Feed(std::string_view(buf, static_cast<size_t>(r)), now - last_byte_us_);
-    last_byte_us_ = now;
-    if (static_cast<size_t>(r) < sizeof buf) return true;
-  }
-}
-
-void TerminalHost::HandleAnswer(const KeyEvent& ev) {
-  switch (ev.kind) {
-    case KeyEvent::kKittyReply:
-      kitty_answered_ = true;
-      if (path_chosen_ && !kitty_ && !ending_) {  // answered after all
-        std::string on = kKittyOn;
-        if (modify_other_keys_) on += kModifyOtherKeysOff;
-        link_.Write(on);
-        kitty_ = true;
-        modify_other_keys_ = false;
-        UpdateResetSequence();
-      }
-      break;
-    case KeyEvent::kModeReply:
-      if (ev.number == 1036) meta_state_ = ev.value;
-      break;
-    case KeyEvent::kCursorStyleReply:
-      cursor_style_ = ev.value;
-      UpdateResetSequence();
-      break;
-    case KeyEvent::kPaletteReply:
-      saved_palette_[static_cast<size_t>(ev.number)] = {true, ev.rgb16[0], ev.rgb16[1],
-                                                        ev.rgb16[2]};
-      palette_answered_ = true;
-      break;
-    case KeyEvent::kDeviceReply:
-      link_.Confirmed();
-      link_.SetAnswering(true);
-      if (!path_chosen_) ChoosePath();
-      break;
-    default: break;
-  }
-}
-
-// Keys go to the machine (none at the end, when `m` is null); answers are
-// taken in.
-void TerminalHost::HandleInput(Machine* m, int64_t now) {
-  bool timeout = decoder_.Partial() && now - last_byte_us_ >= decoder_.PartialTimeoutUs();
-  KeyEvent ev;
-  while (decoder_.Next(ev, timeout)) {
-    switch (ev.kind) {
-      case KeyEvent::kKittyReply:
-      case KeyEvent::kDeviceReply:
-      case KeyEvent::kModeReply:
-      case KeyEvent::kCursorStyleReply:
-      case KeyEvent::kPaletteReply: HandleAnswer(ev); break;
-      default:
-        if (m) DeliverKey(*m, ev, kitty_ && ev.from_sequence);
-        break;
-    }
-  }
-  if (m) ServiceKeyboard(*m);
-}
-
-void TerminalHost::HandleSignals() {
-  if (int sig = tty::EndSignal()) throw ProgramExit{tty::ExitCodeFor(sig)};
-  if (tty::TakeContinued()) {
-    // The stop gave the terminal back: modes, palette and screen again.
-    tty::ReenterRawMode();
-    std::string on;
-    if (kitty_) on += kKittyOn;
-    if (modify_other_keys_) on += kModifyOtherKeysOn;
-    if (meta_) on += kMetaOn;
-    link_.Write(on);
-    renderer_.Invalidate(true);
-    CheckSize();  // clears and repaints
-  }
-  if (tty::TakeResize()) CheckSize();
-}
-
-void TerminalHost::Present(Machine& m, int64_t now) {
-  frames_.Shown(now);
-  if (too_small_) return;
-  std::string out;
-  ComposeShown(m, out);
-  if (out.empty()) return;
-  link_.WriteConfirmed(out, now);
-  if (renderer_.PaletteTouched().count() != palette_touched_) {
-    palette_touched_ = renderer_.PaletteTouched().count();
-    UpdateResetSequence();
-  }
-}
-
-// The screen as it is now into `out`: all of it, or in a terminal of 24 rows
-// the window that shows what matters (view_window.h).
-void TerminalHost::ComposeShown(Machine& m, std::string& out) {
-  // A machine that shows what it showed at the last frame gives the same
-  // view; the renderer then writes nothing, unless it has to repaint.
-  if (!composed_.Same(m)) {
-    ComposePicture(m, picture_);
-    ComposeView(picture_, style_, view_);
-    composed_.Keep(m);
-  }
-  if (renderer_.Rows() >= kRows) {
-    renderer_.Flush(view_, out);
-    return;
-  }
-  window_top_ = ChooseWindowTop(picture_, view_, have_last_view_ ? &last_view_ : nullptr,
-                                window_top_, renderer_.Rows());
-  last_view_ = view_;
-  have_last_view_ = true;
-  CutWindow(view_, window_top_, renderer_.Rows(), window_view_);
-  renderer_.Flush(window_view_, out);
 }
 
 // The palette path's cells show the colours of the palette slots the host
@@ -375,81 +197,115 @@ void TerminalHost::RedrawInDirectColours(int rows, std::string& out) {
   plain.Flush(view, out);
 }
 
-// Frames fall on the retrace grid while the terminal keeps up; the terminal
-// shows blinking itself, so only the program's turns make frames.
-int64_t TerminalHost::FrameDue(int64_t now) const {
-  if (!path_chosen_) return answers_due_us_;
-  // Waiting for an answer or for the queue to drain, which wake the host.
-  if (!link_.MayStartFrame()) return link_.Pending() ? kForever : link_.LostAtUs();
-  int64_t due = frames_.Due(now, false);
-  return due == FrameSchedule::kNever ? kForever : due;
+void TerminalHost::UpdateResetSequence() { tty::SetResetSequence(ResetSequence()); }
+
+void TerminalHost::CheckSize() {
+  winsize ws{};
+  if (ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+    columns_ = ws.ws_col;
+    rows_ = ws.ws_row;
+  }
+  too_small_ = columns_ < kColumns || rows_ < kMinRows;
+  std::string out = kClear;
+  if (too_small_) {
+    char notice[200];
+    std::snprintf(notice, sizeof notice,
+                  "This program needs a terminal of at least %d x %d characters;\r\n"
+                  "this one is %d x %d. Please make the window larger.\r\n",
+                  kColumns, kMinRows, columns_, rows_);
+    out += notice;
+  }
+  writer.Write(out);
+  SetViewRows(std::min(rows_, kRows));
+  renderer_.Invalidate();
+  frames_.Invalidate();  // draw the whole screen at the next frame
 }
 
-// Sleeps until the time, input, a signal, room to write, or the next frame or
-// Esc timeout that is due. Keys are read during every wait, as the BIOS takes
-// them while a program pauses.
-void TerminalHost::Block(int64_t until_us) {
-  int64_t now = Now();
-  int64_t wake = std::min(until_us, FrameDue(now));
-  if (decoder_.Partial()) wake = std::min(wake, last_byte_us_ + decoder_.PartialTimeoutUs());
-  int64_t left = wake == kForever ? -1 : std::max<int64_t>(0, wake - now);
-  const short events = static_cast<short>(POLLIN | (link_.Pending() ? POLLOUT : 0));
-  pollfd fds[2] = {{fd_, events, 0}, {tty::WakeFd(), POLLIN, 0}};
-  timespec ts = ToTimespec(left);
-  int n = ppoll(fds, 2, left < 0 ? nullptr : &ts, nullptr);
-  last_input_check_us_ = Now();
-  if (n <= 0) return;
-  if (fds[1].revents) tty::DrainWake();
-  // A hang-up shows as readable too: the read then finds the end.
-  input_ready_ = (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
-}
-
-void TerminalHost::Wait(Machine& m, int64_t until_us, bool wake_on_input) {
-  frames_.ProgramRan();
+bool TerminalHost::Read(std::string& bytes) {
+  char buf[4096];
   for (;;) {
-    int64_t now = Now();
-    m.now_us = std::max(m.now_us, now);
-    HandleSignals();
-    // Look at the terminal at most once a millisecond while the program polls.
-    if (!input_ready_ && now - last_input_check_us_ >= 1000) {
-      pollfd pf{fd_, POLLIN, 0};
-      input_ready_ = poll(&pf, 1, 0) > 0 && (pf.revents & (POLLIN | POLLHUP | POLLERR));
-      last_input_check_us_ = now;
-    }
-    if (input_ready_) {
-      input_ready_ = false;
-      if (!ReadInput()) throw ProgramExit{tty::ExitCodeFor(SIGHUP)};  // the terminal went away
-    }
-    HandleInput(&m, now);
-    link_.Flush();
-    link_.Expire(now);
-    if (!path_chosen_ && now >= answers_due_us_) {
-      link_.SetAnswering(false);  // frames are paced by the writes alone
-      ChoosePath();
-    }
-    if (path_chosen_ && now >= FrameDue(now)) Present(m, now);
-    if (wake_on_input && !m.keyboard.queue.empty()) return;
-    if (m.now_us >= until_us) return;
-    Block(until_us);
+    ssize_t r = ::read(fd_, buf, sizeof buf);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0 && errno == EAGAIN) return true;
+    if (r <= 0) return false;
+    bytes.append(buf, static_cast<size_t>(r));
+    if (static_cast<size_t>(r) < sizeof buf) return true;
+  }
+}
+
+void TerminalHost::HandleAnswer(const KeyEvent& ev) {
+  switch (ev.kind) {
+    case KeyEvent::kKittyReply:
+      kitty_answered_ = true;
+      if (path_chosen_ && !kitty_ && !ending_) {  // answered after all
+        std::string on = kKittyOn;
+        if (modify_other_keys_) on += kModifyOtherKeysOff;
+        writer.Write(on);
+        kitty_ = true;
+        modify_other_keys_ = false;
+        UpdateResetSequence();
+      }
+      break;
+    case KeyEvent::kModeReply:
+      if (ev.number == 1036) meta_state_ = ev.value;
+      break;
+    case KeyEvent::kCursorStyleReply:
+      cursor_style_ = ev.value;
+      UpdateResetSequence();
+      break;
+    case KeyEvent::kPaletteReply:
+      saved_palette_[static_cast<size_t>(ev.number)] = {true, ev.rgb16[0], ev.rgb16[1],
+                                                        ev.rgb16[2]};
+      palette_answered_ = true;
+      break;
+    default: break;
+  }
+}
+
+void TerminalHost::HandleKey(Machine& m, const KeyEvent& ev, int64_t) {
+  DeliverKey(m, ev, kitty_ && ev.from_sequence);
+}
+
+void TerminalHost::TakeSignals() {
+  AnsiHost::TakeSignals();
+  if (tty::TakeContinued()) {
+    // The stop gave the terminal back: modes, palette and screen again.
+    tty::ReenterRawMode();
+    std::string on;
+    if (kitty_) on += kKittyOn;
+    if (modify_other_keys_) on += kModifyOtherKeysOn;
+    if (meta_) on += kMetaOn;
+    writer.Write(on);
+    renderer_.Invalidate(true);
+    CheckSize();  // clears and repaints
+  }
+  if (tty::TakeResize()) CheckSize();
+}
+
+void TerminalHost::FrameWritten() {
+  if (renderer_.PaletteTouched().count() != palette_touched_) {
+    palette_touched_ = renderer_.PaletteTouched().count();
+    UpdateResetSequence();
   }
 }
 
 // Reads the terminal until it has answered every query on its way, the time
 // is up, or an end signal comes.
 void TerminalHost::AwaitAnswers(int64_t timeout_us) {
-  const int64_t give_up = Now() + timeout_us;
+  const int64_t give_up = MonotonicUs() + timeout_us;
   const int signal_before = tty::EndSignal();
-  while ((!path_chosen_ || (link_.Answering() && link_.Unconfirmed() > 0)) &&
+  while ((!path_chosen_ || (writer.Answering() && writer.Unconfirmed() > 0)) &&
          tty::EndSignal() == signal_before) {
-    int64_t left = give_up - Now();
+    int64_t left = give_up - MonotonicUs();
     if (left <= 0) return;
     pollfd fds[2] = {{fd_, POLLIN, 0}, {tty::WakeFd(), POLLIN, 0}};
     timespec ts = ToTimespec(left);
     int n = ppoll(fds, 2, &ts, nullptr);
     if (n <= 0) continue;
     if (fds[1].revents) tty::DrainWake();
-    if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) && !ReadInput()) return;
-    HandleInput(nullptr, Now());
+    const int64_t now = MonotonicUs() - epoch_us_;
+    if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) && !ReadInput(now)) return;
+    HandleInput(nullptr, now);
   }
 }
 
@@ -466,7 +322,7 @@ void TerminalHost::Finish(Machine& m, int exit_code) noexcept {
     std::string out;
     int below = rows_;
     if (!too_small_) {
-      ComposeShown(m, out);
+      ComposeFrame(m, out);
       int last = std::max(LastUsedRow(picture_), m.mode == kModeText ? view_.cursor_y : kRows - 1);
       if (renderer_.Rows() < kRows) last = std::min(last - window_top_, renderer_.Rows() - 1);
       below = last + 1;  // 1-based row of the last line in use
@@ -475,7 +331,7 @@ void TerminalHost::Finish(Machine& m, int exit_code) noexcept {
     // again in colours of their own, so that they keep their look.
     const bool redraw = !too_small_ && renderer_.Path().colours == ColourMode::kPalette256;
     if (redraw) {
-      out += PaletteReset();
+      out += PaletteRestore(renderer_.Path(), saved_palette_, renderer_.PaletteTouched());
       RedrawInDirectColours(below, out);
     }
     char move[32];
@@ -483,13 +339,13 @@ void TerminalHost::Finish(Machine& m, int exit_code) noexcept {
     out += move;
     out += ResetSequence(!redraw);
     tty::SetResetSequence("");  // it goes out with the rest, in order
-    link_.Write(out);
-    if (!link_.Drain(signalled ? kLastBytesAfterSignalUs : kLastBytesUs)) {
+    writer.Write(out);
+    if (!writer.Drain(signalled ? kLastBytesAfterSignalUs : kLastBytesUs)) {
       // The terminal takes nothing (a frozen link): the frames it has not
       // got are dropped, and once it reads again it gets what gives it back
       // as it was, from a writer that does not hold the end up. CAN ends
       // an escape sequence that the terminal may have been given half of.
-      link_.DropUnsent();
+      writer.DropUnsent();
       WriteWhenTerminalReads(fd_, "\x18" + ResetSequence() + "\x1b[0m\r\n");
     }
     AwaitAnswers(kLastAnswersUs);

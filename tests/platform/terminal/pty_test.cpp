@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,6 +67,16 @@ class FakeTerminal {
   }
   void Type(const std::string& bytes) { (void)!write(master_, bytes.data(), bytes.size()); }
   void Signal(int sig) { kill(pid_, sig); }
+  // Reads while `going_on` holds, for at most `timeout_ms`; false when the
+  // time ran out first.
+  bool ReadWhile(const std::function<bool()>& going_on, int timeout_ms) {
+    auto end = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (going_on()) {
+      if (Clock::now() >= end) return false;
+      ReadSome(20);
+    }
+    return true;
+  }
   // Frame queries the test does not answer itself (all but the first).
   void AnswerFrames(bool on) { answer_frames_ = on; }
   int QueriesSeen() const { return queries_; }
@@ -252,21 +263,32 @@ TEST(TerminalHostOnPty, TheCursorStyleIsGivenBackAsItWas) {
 }
 
 // SSH may deliver an arrow key in two pieces some tens of milliseconds apart:
-// it is still the arrow, not Esc and two characters.
+// it is still the arrow, not Esc and two characters. The pieces go 30 ms
+// apart; a try in which the machine was too busy to keep the gap well under
+// the host's 100 ms is not judged, and another is made.
 TEST(TerminalHostOnPty, AnArrowSplitBySshIsStillAnArrow) {
   FakeTerminal t;
   if (!t.started()) GTEST_SKIP() << "no pseudo-terminal";
   ASSERT_NE(t.ReadUntil(kDeviceQuery), std::string::npos);
   t.Type("\x1b[?62;22c");
   ASSERT_NE(t.ReadUntil("PROBE READY"), std::string::npos);
-  t.Type("\x1b");
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  t.Type("[A");
-  t.Type("z");
-  ASSERT_NE(t.ReadUntil("122 "), std::string::npos) << t.seen();
-  EXPECT_NE(t.seen().find("0/72 122 "), std::string::npos) << t.seen();
+  bool judged = false;
+  for (char marker = '1'; marker <= '9' && !judged; ++marker) {
+    const auto start = Clock::now();
+    t.Type("\x1b");
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    t.Type("[A");
+    const auto gap = Clock::now() - start;
+    t.Type(std::string(1, marker));
+    const std::string shown = std::to_string(marker) + " ";
+    ASSERT_NE(t.ReadUntil(shown), std::string::npos) << t.seen();
+    if (gap >= std::chrono::milliseconds(80)) continue;
+    judged = true;
+    EXPECT_NE(t.seen().find("0/72 " + shown), std::string::npos) << t.seen();
+  }
   t.Type("q");
   EXPECT_EQ(t.ExitCode(), 0);
+  if (!judged) GTEST_SKIP() << "the machine was too busy for a gap under 80 ms";
 }
 
 // Frames go out as fast as the terminal confirms them: a terminal that stops
@@ -280,14 +302,14 @@ TEST(TerminalHostOnPty, FramesWaitForTheTerminalsAnswers) {
   t.AnswerFrames(false);
   int before = t.QueriesSeen();
   t.Type("f");  // a colour change at every retrace
+  EXPECT_TRUE(t.ReadWhile([&] { return t.QueriesSeen() == before; }, 10000)) << "no frame";
   t.ReadUntil("\x01never", 0, 500);
   int unanswered = t.QueriesSeen() - before;
-  EXPECT_GE(unanswered, 1);
   EXPECT_LE(unanswered, 4) << "frames went on without answers";
   t.AnswerFrames(true);
   for (int i = 0; i < unanswered; ++i) t.Type("\x1b[?62;22c");
-  t.ReadUntil("\x01never", 0, 500);
-  EXPECT_GT(t.QueriesSeen() - before, unanswered + 10) << "frames came again with the answers";
+  EXPECT_TRUE(t.ReadWhile([&] { return t.QueriesSeen() - before <= unanswered + 10; }, 10000))
+      << "frames came again with the answers";
   t.Type("xq");
   EXPECT_EQ(t.ExitCode(), 0);
 }
@@ -311,8 +333,10 @@ TEST(TerminalHostOnPty, StalledTerminalStillEndsOnASignal) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     for (int i = 0; i < signals; ++i) t.Signal(SIGTERM);
-    auto took = t.EndWithoutReading(1000);
-    EXPECT_GE(took.count(), 0) << signals << " SIGTERM: still running after a second";
+    // The end waits at most 0.3 s for its last bytes after a signal (5 s
+    // after a normal end): four seconds tell them apart on a busy machine.
+    auto took = t.EndWithoutReading(4000);
+    EXPECT_GE(took.count(), 0) << signals << " SIGTERM: still running after four seconds";
     EXPECT_EQ(t.code(), 128 + SIGTERM);
     EXPECT_TRUE(t.Canonical()) << "the terminal's modes given back";
   }
