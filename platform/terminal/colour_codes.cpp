@@ -1,6 +1,7 @@
 #include "platform/terminal/colour_codes.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/vga_palettes.h"
 #include "platform/render/picture.h"
@@ -71,47 +72,56 @@ bool Reverse(ColourMode mode, uint32_t bg) {
   return mode == ColourMode::kMono && bg == kMonoReverse;
 }
 
-// The parameters of one SGR sequence, appended to the output as they come:
-// the sequence is opened by the first and closed by Close.
+// One SGR sequence, gathered in a buffer of its own and appended whole: at
+// most 4 flags and two 24-bit colours, well within its room.
 class SgrParams {
  public:
-  explicit SgrParams(std::string& out) : out_(out) {}
   // Starts the next parameter.
-  std::string& Next() {
-    out_ += any_ ? ";" : "\x1b[";
-    any_ = true;
-    return out_;
+  void Next() { Put(any_ ? ";" : "\x1b[", any_ ? 1 : 2), any_ = true; }
+  void Add(const char* text) {
+    Next();
+    Put(text, std::strlen(text));
   }
-  void Add(const char* text) { Next() += text; }
-  void Close() {
-    if (any_) out_ += 'm';
+  void Put(const char* text, size_t n) {
+    std::memcpy(buf_ + n_, text, n);
+    n_ += n;
+  }
+  void Put(char c) { buf_[n_++] = c; }
+  void PutDecimal(unsigned v) {  // 0..255
+    Put(kDecimals[v].text, kDecimals[v].length);
+  }
+  void AppendTo(std::string& out) {
+    if (!any_) return;
+    Put('m');
+    out.append(buf_, n_);
   }
 
  private:
-  std::string& out_;
+  char buf_[64];
+  size_t n_ = 0;
   bool any_ = false;
 };
 
 void AppendColour(ColourMode mode, bool foreground, uint32_t code, SgrParams& p) {
   if (mode == ColourMode::kMono) return;
-  std::string& out = p.Next();
+  p.Next();
   switch (mode) {
     case ColourMode::kTrueColour:
-      out += foreground ? "38;2;" : "48;2;";
-      AppendDecimal(out, static_cast<unsigned>(R(code)));
-      out += ';';
-      AppendDecimal(out, static_cast<unsigned>(G(code)));
-      out += ';';
-      AppendDecimal(out, static_cast<unsigned>(B(code)));
+      p.Put(foreground ? "38;2;" : "48;2;", 5);
+      p.PutDecimal(static_cast<unsigned>(R(code)));
+      p.Put(';');
+      p.PutDecimal(static_cast<unsigned>(G(code)));
+      p.Put(';');
+      p.PutDecimal(static_cast<unsigned>(B(code)));
       return;
     case ColourMode::k256:
     case ColourMode::kPalette256:
-      out += foreground ? "38;5;" : "48;5;";
-      AppendDecimal(out, code);
+      p.Put(foreground ? "38;5;" : "48;5;", 5);
+      p.PutDecimal(code & 255);
       return;
     default:
-      out += foreground ? '3' : '4';
-      out += static_cast<char>('0' + AnsiOfPc(static_cast<int>(code & 7)));
+      p.Put(foreground ? '3' : '4');
+      p.Put(static_cast<char>('0' + AnsiOfPc(static_cast<int>(code & 7))));
       return;
   }
 }
@@ -230,7 +240,7 @@ void AppendSgr(ColourMode mode, uint32_t fg, uint32_t bg, bool blink, SgrState& 
   const bool reverse = Reverse(mode, bg);
   const bool reset =
       !s.known || (s.blink && !blink) || (was_bold && !bold) || (was_reverse && !reverse);
-  SgrParams p(out);
+  SgrParams p;
   if (reset) {
     p.Add("0");
     if (blink) p.Add("5");
@@ -255,7 +265,7 @@ void AppendSgr(ColourMode mode, uint32_t fg, uint32_t bg, bool blink, SgrState& 
   s.known = true;
   s.blink = blink;
   s.bg = bg;
-  p.Close();
+  p.AppendTo(out);
 }
 
 }  // namespace dos
