@@ -10,7 +10,8 @@
 // the blink phase it shows) differs from the one in the window.
 //
 // Time is the wall clock: m.now_us counts the microseconds since Start. A wait
-// sleeps in SDL_WaitEventTimeout, so waiting for a key costs no CPU.
+// sleeps in SDL_WaitEventTimeout, so waiting for a key costs no CPU. The end
+// signals are the platform's own (end_signals.h), not SDL's quit event.
 #include "platform/sdl/sdl_host.h"
 
 #include <SDL.h>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "platform/audio/sdl_audio.h"
+#include "platform/core/end_signals.h"
 #include "platform/core/runtime.h"
 #include "platform/core/vga.h"
 #include "platform/render/render.h"
@@ -46,6 +48,9 @@ class SdlHost final : public Host {
   ~SdlHost() override { Close(); }
 
   void Start(Machine& m) override {
+    // SIGTERM is an end signal as on every host (143), not a closed window.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    InstallEndSignals();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) Fail(SDL_GetError());
     video_ = true;
     // Without a display SDL falls back to drivers that show nothing; those
@@ -91,6 +96,7 @@ class SdlHost final : public Host {
     }
     bool woke = Pump(m);
     for (;;) {
+      if (int code = EndRequested()) throw ProgramExit{code};
       if (wake_on_input && woke) return;
       if (FrameDue(m) <= m.now_us && TimeToPresent(m, until_us)) {
         Present(m, BlinkVisible(m.now_us));

@@ -1,13 +1,17 @@
 #include "rgtools/topstats/ranking.h"
 
+#include <cmath>
+
 #include "rgtools/common/status_line.h"
 
 namespace topstats {
 
 TopTenTable TopTen;
+int64_t NotANumberTotals = 0;
 
 void ClearTopTen(TopTenTable& table) {
   for (RankedUser& slot : table) slot = RankedUser{};
+  NotANumberTotals = 0;
 }
 
 double scoreUser(const rgtools::StatsUserRecord& user, const StatsConfig& config) {
@@ -23,6 +27,10 @@ static bool Beats(double total, const RankedUser& slot) { return slot.total < to
 void offerToTopTen(TopTenTable& table, const rgtools::StatsUserRecord& user, double total,
                    int64_t recordNumber) {
   if (recordNumber == 1 || recordNumber == 2) return;
+  if (std::isnan(total)) {  // ranks below every number, so never shown; counted
+    ++NotANumberTotals;
+    return;
+  }
   if (!Beats(total, table[kTopTenSlots - 1])) return;  // most users: nothing to move or copy
   int rank = 0;
   while (rank < kTopTenSlots - 1 && !Beats(total, table[rank])) ++rank;

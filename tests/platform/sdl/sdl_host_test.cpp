@@ -1,12 +1,13 @@
 // The window host run for real on SDL's offscreen video driver: keys pushed as
 // SDL events reach the program as BIOS pairs and port 60h codes, closing the
-// window and Ctrl-C end it with 255, and without a display it ends with 1.
+// window and Ctrl-C end it with 255, SIGTERM with 143, and without a display it ends with 1.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 #include <dlfcn.h>
 #include <link.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <vector>
 
@@ -146,6 +147,18 @@ TEST_F(SdlHost, CtrlCEndsTheProgramInADelay) {
     got.push_back(1);
   });
   EXPECT_EQ(code, 255);
+  EXPECT_TRUE(got.empty());
+}
+
+// SIGTERM (a shutdown) ends the program with 143 also while it waits for a
+// key, as on every host; SDL does not take it as a closed window.
+TEST_F(SdlHost, SigtermEndsTheProgramWith143) {
+  int code = Run([&](const std::vector<std::string>&) {
+    std::raise(SIGTERM);
+    dos::GetKey();
+    got.push_back(1);
+  });
+  EXPECT_EQ(code, 143);
   EXPECT_TRUE(got.empty());
 }
 
