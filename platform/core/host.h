@@ -1,6 +1,8 @@
-// A host presents the machine and feeds it keys and time: a real terminal, an SDL
-// window, or the headless test host. Program code never sees a host; the services
-// in console.h and vga.h hand it their turn whenever they wait or poll.
+// A host presents the machine and feeds it keys and time: the terminal
+// (platform/terminal), an SDL window (platform/sdl), the headless host of the
+// tests and pictures (platform/headless), or a BBS caller's terminal
+// (platform/door). Program code never sees a host; the services in console.h,
+// vga.h, sound.h and dosfile.h hand it their turn whenever they wait or poll.
 #pragma once
 
 #include <time.h>

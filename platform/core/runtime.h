@@ -26,6 +26,12 @@ struct ProgramExit {
   int code;
 };
 
+// The exit codes the platform gives of itself (a run-time error's is its
+// number, an end signal's 128 + the signal's, a headless run's script used up
+// kScriptExhausted in headless_host.h).
+constexpr int kExitNoDevice = 1;     // no screen or window where the program needs one
+constexpr int kExitCtrlBreak = 255;  // Ctrl-C or Ctrl-Break typed, the window closed
+
 // Run-time error numbers.
 constexpr int kErrReadPastEnd = 100;
 constexpr int kErrDiskWrite = 101;

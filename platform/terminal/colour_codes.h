@@ -58,8 +58,7 @@ int Xterm256(uint32_t rgb);
 
 // The ANSI colour number (0 black, 1 red, 2 green, 3 yellow, 4 blue,
 // 5 magenta, 6 cyan, 7 white, 8..15 the bright ones) of the PC's text colour
-// c (0..15: black, blue, green, cyan, red, magenta, brown, light grey, then
-// the bright ones): a terminal's palette slot, or its SGR colour plus 30.
+// c (pc_colours.h): a terminal's palette slot, or its SGR colour plus 30.
 constexpr int AnsiOfPc(int c) {
   constexpr int kAnsiOfDark[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   return (c & 8) | kAnsiOfDark[c & 7];

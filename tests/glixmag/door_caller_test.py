@@ -24,14 +24,14 @@ import tempfile
 import time
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 try:
-    import pyte
+    import played_terminal as pt
 except ImportError:
     print("pyte is not installed (Debian's python3-pyte)")
     sys.exit(77)
 
 RELEASE = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else None
-IAC = 0xFF
 DA_QUERY = b"\x1b[c"
 PLAIN_DA = b"\x1b[?1;0c"
 CTERM_DA = b"\x1b[=67;84;101;114;109;1;318c"
@@ -44,13 +44,12 @@ def door32(comm="0", handle="0", name="Jane Doe", minutes="30", node="2"):
     return ("\r\n".join(lines) + "\r\n").encode("latin-1")
 
 
-class Caller:
+class Caller(pt.PlayedTerminal):
     """One call: the door started for it, the bytes both ways, the screen."""
 
     def __init__(self, test, link="stdio", drop=None, env=None, answer=PLAIN_DA, answers=None):
         self.test = test
         self.answer = answer
-        self.answers = answers  # how many device attributes queries it answers (None: all)
         self.folder = tempfile.mkdtemp(prefix="door-call-")
         for name in ("gmag06-1.dat", "gmag06-2.dat"):
             shutil.copy(os.path.join(RELEASE, name), self.folder)
@@ -60,45 +59,16 @@ class Caller:
         run_env.update(DOSHOST="door", DOSHOST_DROPFILE="door32.sys", DOSHOST_DOOR_CLOCK="virtual",
                        SDL_AUDIODRIVER="dummy")
         run_env.update(env or {})
-        self.telnet = link == "tcp"
-        if self.telnet:
-            server = socket.socket()
-            server.bind(("127.0.0.1", 0))
-            server.listen(1)
-            run_env["DOSHOST_DOOR_PORT"] = str(server.getsockname()[1])
-            self.proc = subprocess.Popen([os.path.join(RELEASE, "glixmag")], cwd=self.folder,
-                                         env=run_env, stdin=subprocess.DEVNULL,
-                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-            server.settimeout(10)
-            self.sock, _ = server.accept()
-            server.close()
-        else:
-            self.sock, theirs = socket.socketpair()
-            self.proc = subprocess.Popen([os.path.join(RELEASE, "glixmag")], cwd=self.folder,
-                                         env=run_env, stdin=theirs, stdout=theirs,
-                                         stderr=subprocess.PIPE)
-            theirs.close()
-        self.screen = pyte.Screen(80, 25)
-        self.stream = pyte.Stream(self.screen)
-        self.wire = b""      # what the terminal got, telnet taken out
         self.pending = b""   # bytes not yet checked (a sequence cut by a read)
-        self.closed = False
         self.transfer = False
+        super().__init__([os.path.join(RELEASE, "glixmag")], self.folder, run_env,
+                         da_reply=answer, answers=answers, meta_state=None, link=link,
+                         encoding="cp437", on_bytes=self._check, rows=25, cols=80)
 
-    def _untelnet(self, data):
-        out = bytearray()
-        i = 0
-        while i < len(data):
-            b = data[i]
-            if b != IAC:
-                out.append(b)
-                i += 1
-            elif i + 1 < len(data) and data[i + 1] == IAC:
-                out.append(IAC)
-                i += 2
-            else:
-                i += 3  # a negotiation: IAC verb option
-        return bytes(out)
+    @property
+    def wire(self):
+        """What the terminal got, telnet taken out."""
+        return self.raw
 
     def _check(self, data):
         if self.transfer or b"**\x18B" in self.pending + data:
@@ -127,43 +97,11 @@ class Caller:
         self.pending = data[i:]
 
     def pump(self, seconds=0.05):
-        if self.closed:
-            return
-        ready, _, _ = select.select([self.sock], [], [], seconds)
-        if not ready:
-            return
-        try:
-            data = self.sock.recv(65536)
-        except OSError:
-            data = b""
-        if not data:
-            self.closed = True
-            return
-        if self.telnet:
-            data = self._untelnet(data)
-        for _ in range(data.count(DA_QUERY)):
-            if self.answers is None or self.answers > 0:
-                self.send(self.answer)
-                self.answers = None if self.answers is None else self.answers - 1
-        self._check(data)
-        self.wire += data
-        self.stream.feed(data.decode("cp437"))
-
-    def send(self, data):
-        if self.telnet:
-            data = data.replace(b"\xff", b"\xff\xff")
-        try:
-            self.sock.sendall(data)
-        except OSError:
-            self.closed = True  # the door has gone
+        return super().pump(seconds)
 
     def until(self, what, predicate, seconds=20):
-        give_up = time.time() + seconds
-        while time.time() < give_up and not predicate():
-            self.pump()
-            if self.closed:
-                break
-        self.test.assertTrue(predicate(), "never came: " + what + "\n" + "\n".join(self.screen.display))
+        self.test.assertTrue(self.wait_for(predicate, seconds),
+                             "never came: " + what + "\n" + "\n".join(self.screen.display))
 
     def text(self, row, col, length):
         return self.screen.display[row][col:col + length]
@@ -180,18 +118,12 @@ class Caller:
         return None
 
     def end(self, seconds=20):
-        give_up = time.time() + seconds
-        while not self.closed and time.time() < give_up:
-            self.pump()
-        code = self.proc.wait(timeout=seconds)
-        self.stderr = self.proc.stderr.read().decode("latin-1")
-        self.sock.close()
-        return code
+        return self.finish(seconds)
 
     def cleanup(self):
         if self.proc.poll() is None:
-            self.proc.kill()
-            self.proc.wait()
+            self.kill()
+        self.close()
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
