@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -117,7 +118,9 @@ int CloseTogether(TextWriter& first, TextWriter& second);
 // are read with pread into a window of a megabyte that moves along with the
 // records, so memory stays flat whatever the file's size, and a file that
 // shrinks while it is read (another program rewriting it) gives a short
-// record, never a read past its end.
+// record, never a read past its end. The window starts on a page boundary
+// (the kernel copies into a misaligned buffer several times slower) and is
+// never cleared: only bytes that were read are handed out.
 class RecordReader {
  public:
   RecordReader() = default;
@@ -138,11 +141,16 @@ class RecordReader {
   static constexpr size_t kWindowBytes = 1 << 20;
 
  private:
+  struct FreeWindow {
+    void operator()(uint8_t* p) const;
+  };
+
   int fd_ = -1;
   size_t record_size_ = 0;
   int64_t size_ = 0;
   int64_t position_ = 0;
-  std::vector<uint8_t> window_;
+  std::unique_ptr<uint8_t[], FreeWindow> window_;
+  size_t window_capacity_ = 0;
   int64_t window_start_ = 0;
   size_t window_bytes_ = 0;  // bytes of the window that hold the file's
 };

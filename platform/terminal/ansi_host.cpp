@@ -35,6 +35,7 @@ void AnsiHost::UsePath(const OutputPath& path, const ViewStyle& style) {
   renderer_ = ScreenRenderer(path);
   renderer_.SetRows(view_rows_);
   style_ = style;
+  composed_.Forget();
   frames_.Invalidate();
 }
 
@@ -79,8 +80,13 @@ void AnsiHost::HandleInput(Machine* m, int64_t now) {
 }
 
 void AnsiHost::ComposeFrame(Machine& m, std::string& out) {
-  ComposePicture(m, picture_);
-  ComposeView(picture_, style_, view_);
+  // A machine that shows what it showed at the last frame gives the same
+  // view; the renderer then writes nothing, unless it has to repaint.
+  if (!composed_.Same(m)) {
+    ComposePicture(m, picture_);
+    ComposeView(picture_, style_, view_);
+    composed_.Keep(m);
+  }
   if (view_rows_ >= kRows) {
     renderer_.Flush(view_, out);
     return;

@@ -103,9 +103,11 @@ class AnsiHost : public Host {
   // time is up; then the output path is chosen.
   bool path_chosen_ = false;
   int64_t answers_due_us_ = 0;
-  // The last frame's picture and view (ComposeFrame).
+  // The last frame's picture and view (ComposeFrame), and what they were
+  // composed from.
   Picture picture_;
   TermView view_;
+  PictureSource composed_;
   // A terminal of fewer rows than the screen's shows a window onto them
   // (view_window.h): its first row, the whole view shown last, and the
   // window's rows as written.
