@@ -20,6 +20,13 @@ using AudioSource = void (*)(void* user, int16_t* stereo, int frames);
 
 constexpr int64_t kForever = INT64_MAX;
 
+// What became of a file handed to the user (Host::DeliverUserFile).
+enum class Delivery : uint8_t {
+  kDone,        // the user has it
+  kNotStarted,  // the user's side never began to take it (a terminal without the transfer)
+  kBroken,      // the transfer began and did not complete
+};
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -52,7 +59,10 @@ class Host {
   // A file the user names to take away: the name it is written under, and
   // handing it over once written (dosfile.h).
   virtual std::string UserFileName(std::string_view typed) { return std::string(typed); }
-  virtual void DeliverUserFile(std::string_view written) { (void)written; }
+  virtual Delivery DeliverUserFile(std::string_view written) {
+    (void)written;
+    return Delivery::kDone;
+  }
 
   // The console's bell.
   virtual void Beep() {}

@@ -166,7 +166,7 @@ void Release(Keyboard& k) {
 void Queue(Keyboard& k, KeyPress pair) {
   if (k.queue.size() < kTypeAheadKeys && k.held.empty()) {
     k.queue.push_back(pair);
-  } else {
+  } else if (k.held.size() < kHeldKeys) {
     k.held.push_back(pair);
   }
 }

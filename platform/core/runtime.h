@@ -9,7 +9,8 @@
 // when it comes; the program ends at its next safe point. Every wait is one,
 // and so is every call of the file services, so that a program that never
 // waits (a long pass over a file) ends promptly too, its files abandoned
-// (dosfile.h).
+// (dosfile.h). A second such signal ends it at once, from the handler,
+// which still removes the temporary files (temporary_files.h).
 #pragma once
 
 #include <csignal>

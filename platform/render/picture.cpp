@@ -1,6 +1,8 @@
 #include "platform/render/picture.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 namespace dos {
 
@@ -120,6 +122,43 @@ void ComposePicture(const Machine& m, Picture& out) {
       break;
     default: ComposePlanar(m, out); break;
   }
+}
+
+namespace {
+
+// The bytes of video memory the mode's picture is read from.
+std::pair<const uint8_t*, size_t> PixelBytes(const Machine& m) {
+  switch (m.mode) {
+    case kMode13h:
+    case kModeTweaked: return {m.frame.data(), m.frame.size()};
+    case kMode12h: return {m.planes[0].data(), sizeof m.planes};
+    default: return {nullptr, 0};
+  }
+}
+
+}  // namespace
+
+bool PictureSource::Same(const Machine& m) const {
+  if (!kept_ || m.mode != mode_ || std::memcmp(m.dac.data(), dac_.data(), sizeof dac_) != 0 ||
+      m.attrc != attrc_)
+    return false;
+  auto [pixels, size] = PixelBytes(m);
+  if (pixels) return size == pixels_.size() && std::memcmp(pixels, pixels_.data(), size) == 0;
+  return m.cells == cells_ && m.cursor_x == cursor_x_ && m.cursor_y == cursor_y_ &&
+         m.cursor_shape == cursor_shape_;
+}
+
+void PictureSource::Keep(const Machine& m) {
+  kept_ = true;
+  mode_ = m.mode;
+  dac_ = m.dac;
+  attrc_ = m.attrc;
+  cells_ = m.cells;
+  cursor_x_ = m.cursor_x;
+  cursor_y_ = m.cursor_y;
+  cursor_shape_ = m.cursor_shape;
+  auto [pixels, size] = PixelBytes(m);
+  pixels_.assign(pixels, pixels + size);
 }
 
 bool BlinkVisible(int64_t now_us) { return (now_us / kBlinkHalfUs) % 2 == 0; }
