@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "nodequest/application.h"
-#include "platform/core/headless_host.h"
+#include "platform/headless/headless_host.h"
 #include "tests/nodequest/nq_fixtures.h"
 #include "tests/support/screen.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "nodequest/letter.h"
-#include "platform/core/headless_host.h"
+#include "platform/headless/headless_host.h"
 #include "tests/nodequest/nodelist_check.h"
 #include "tests/nodequest/nq_fixtures.h"
 #include "tests/support/folder_sums.h"

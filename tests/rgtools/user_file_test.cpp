@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/headless_host.h"
 #include "platform/core/runtime.h"
+#include "platform/headless/headless_host.h"
 #include "rgtools/common/user_file.h"
 #include "tests/rgtools/rg_fixtures.h"
 

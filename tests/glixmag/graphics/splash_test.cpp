@@ -12,10 +12,10 @@
 
 #include "glixmag/graphics/splash.h"
 #include "platform/core/console.h"
-#include "platform/core/headless_host.h"
 #include "platform/core/machine.h"
 #include "platform/core/vga.h"
-#include "tests/platform/core/run_on.h"
+#include "platform/headless/headless_host.h"
+#include "tests/platform/headless/run_on.h"
 #include "tests/support/scratch_dir.h"
 
 namespace glix {

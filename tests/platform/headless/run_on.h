@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/headless_host.h"
 #include "platform/core/runtime.h"
+#include "platform/headless/headless_host.h"
 
 namespace dos::testing {
 

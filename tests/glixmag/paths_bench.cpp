@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "glixmag/shell/glixmag_main.h"
-#include "platform/core/headless_host.h"
 #include "platform/core/runtime.h"
 #include "platform/core/vga.h"
+#include "platform/headless/headless_host.h"
 #include "platform/render/picture.h"
 #include "platform/terminal/screen_renderer.h"
 

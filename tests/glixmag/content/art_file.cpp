@@ -1,4 +1,4 @@
-#include "art_file.h"
+#include "tests/glixmag/content/art_file.h"
 
 #include <gtest/gtest.h>
 

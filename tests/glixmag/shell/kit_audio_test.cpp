@@ -8,10 +8,10 @@
 
 #include "glixmag/shell/music_kit.h"
 #include "platform/core/console.h"
-#include "platform/core/headless_host.h"
 #include "platform/core/machine.h"
 #include "platform/core/runtime.h"
-#include "tests/glixmag/music/audio_measure.h"
+#include "platform/headless/headless_host.h"
+#include "tests/glixmag/shell/audio_measure.h"
 
 namespace glix {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/core/headless_host.h"
+#include "platform/headless/headless_host.h"
 
 #include <cctype>
 #include <cstdlib>

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "glixmag/graphics/plasma.h"
-#include "platform/core/headless_host.h"
 #include "platform/core/machine.h"
 #include "platform/core/runtime.h"
+#include "platform/headless/headless_host.h"
 #include "tests/support/folder_sums.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/screen.h"

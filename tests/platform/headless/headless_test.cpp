@@ -5,7 +5,7 @@
 #include "platform/core/console.h"
 #include "platform/core/cp437.h"
 #include "platform/core/vga.h"
-#include "tests/platform/core/run_on.h"
+#include "tests/platform/headless/run_on.h"
 
 namespace dos {
 namespace {

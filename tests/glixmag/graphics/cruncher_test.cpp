@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "art_file.h"
 #include "glixmag/graphics/crunched_screen.h"
 #include "platform/core/console.h"
 #include "platform/core/machine.h"
+#include "tests/glixmag/content/art_file.h"
 #include "tests/support/scratch_dir.h"
 
 namespace glix {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "art_file.h"
 #include "glixmag/content/screens.h"
 #include "glixmag/graphics/crunched_screen.h"
 #include "platform/core/console.h"
-#include "platform/core/headless_host.h"
 #include "platform/core/machine.h"
+#include "platform/headless/headless_host.h"
+#include "tests/glixmag/content/art_file.h"
 
 namespace glix {
 namespace {

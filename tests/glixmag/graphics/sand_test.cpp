@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "glixmag/graphics/sand.h"
-#include "platform/core/headless_host.h"
 #include "platform/core/machine.h"
 #include "platform/core/vga.h"
+#include "platform/headless/headless_host.h"
 #include "platform/render/render.h"
-#include "tests/platform/core/run_on.h"
+#include "tests/platform/headless/run_on.h"
 
 namespace glix {
 namespace {

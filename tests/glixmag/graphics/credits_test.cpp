@@ -9,10 +9,10 @@
 
 #include "glixmag/content/credit_lines.h"
 #include "glixmag/graphics/credits.h"
-#include "platform/core/headless_host.h"
 #include "platform/core/machine.h"
 #include "platform/core/vga.h"
-#include "tests/platform/core/run_on.h"
+#include "platform/headless/headless_host.h"
+#include "tests/platform/headless/run_on.h"
 
 namespace glix {
 namespace {

@@ -26,8 +26,8 @@
 
 #include "glixmag/content/tunes.h"
 #include "glixmag/shell/music_kit.h"
-#include "platform/core/headless_host.h"
 #include "platform/core/machine.h"
+#include "platform/headless/headless_host.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "glixmag/graphics/fades.h"
-#include "platform/core/headless_host.h"
 #include "platform/core/machine.h"
 #include "platform/core/runtime.h"
 #include "platform/core/vga.h"
-#include "tests/platform/core/run_on.h"
+#include "platform/headless/headless_host.h"
+#include "tests/platform/headless/run_on.h"
 
 namespace glix {
 namespace {

@@ -10,7 +10,7 @@
 #include "glixmag/shell/shell_state.h"
 #include "glixmag/shell/song_menu.h"
 #include "platform/core/console.h"
-#include "tests/glixmag/music/audio_measure.h"
+#include "tests/glixmag/shell/audio_measure.h"
 #include "tests/glixmag/shell/magazine_run.h"
 
 namespace glix {

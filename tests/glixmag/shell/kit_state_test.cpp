@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "glixmag/shell/music_kit.h"
-#include "platform/core/headless_host.h"
 #include "platform/core/machine.h"
+#include "platform/headless/headless_host.h"
 
 namespace glix {
 namespace {
