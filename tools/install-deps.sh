@@ -4,7 +4,7 @@
 set -euo pipefail
 pkgs=("$@")
 [ $# -gt 0 ] || pkgs=(cmake g++ make pkg-config python3 libsdl2-dev libadplug-dev libgtest-dev libgmock-dev
-      zlib1g-dev libssl-dev libtelnet-dev lrzsz tmux seabios adplay sox imagemagick clang-format
+      zlib1g-dev libssl-dev libtelnet-dev libsixel-dev lrzsz tmux seabios adplay sox imagemagick clang-format
       python3-pyte)
 missing=()
 for p in "${pkgs[@]}"; do

@@ -122,6 +122,19 @@ void ComposePicture(const Machine& m, Picture& out) {
   }
 }
 
+PictureBox FitPicture(int area_w, int area_h, int aspect_w, int aspect_h) {
+  PictureBox box{0, 0, area_w, area_h};
+  const int64_t aw = aspect_w, ah = aspect_h;
+  if (area_w * ah > area_h * aw) {
+    box.w = static_cast<int>(area_h * aw / ah);
+  } else {
+    box.h = static_cast<int>(area_w * ah / aw);
+  }
+  box.x = (area_w - box.w) / 2;
+  box.y = (area_h - box.h) / 2;
+  return box;
+}
+
 bool BlinkVisible(int64_t now_us) { return (now_us / kBlinkHalfUs) % 2 == 0; }
 
 int64_t FrameSchedule::Due(int64_t now_us, bool blinks) const {

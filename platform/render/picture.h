@@ -67,6 +67,13 @@ struct Picture {
 
 void ComposePicture(const Machine& m, Picture& out);
 
+// Where a picture of the shape aspect_w : aspect_h goes on an area of
+// area_w x area_h: as large as fits, centred.
+struct PictureBox {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+PictureBox FitPicture(int area_w, int area_h, int aspect_w, int aspect_h);
+
 // The blink signal at a time: on for 16 retraces, off for 16.
 constexpr int64_t kBlinkHalfUs = 16 * kRetracePeriodUs;
 bool BlinkVisible(int64_t now_us);

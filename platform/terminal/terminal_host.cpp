@@ -17,6 +17,7 @@
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/key_delivery.h"
 #include "platform/terminal/line_host.h"
+#include "platform/terminal/pixel_path.h"
 #include "platform/terminal/screen_renderer.h"
 #include "platform/terminal/terminal_link.h"
 #include "platform/terminal/terminal_palette.h"
@@ -112,6 +113,9 @@ class TerminalHost : public Host {
   int meta_state_ = 0;  // DECRQM's answer for mode 1036: 1 set, 2 reset, 0 none
   SavedPalette saved_palette_;
   bool palette_answered_ = false;
+  PixelAnswers pixel_answers_;
+  PixelPath pixels_;
+  int window_w_ = 0, window_h_ = 0;  // the window's pixels, where the kernel knows them
   // What the host turned on.
   bool kitty_ = false, modify_other_keys_ = false, meta_ = false;
   size_t palette_touched_ = 0;  // slots the reset sequence gives back
@@ -129,6 +133,7 @@ void TerminalHost::Start(Machine& m) {
   if (profile_.ask_kitty_keyboard) queries += kKittyQuery;
   if (profile_.meta_sends_escape) queries += kMetaQuery;
   if (profile_.ask_palette) queries += XtermPaletteQuery();
+  if (profile_.ask_pixels) queries += PixelQueries();
   link_.WriteConfirmed(queries, Now());
   answers_due_us_ = Now() + kAnswersWaitUs;
 }
@@ -139,6 +144,8 @@ void TerminalHost::ChoosePath() {
   if (profile_.ask_palette && palette_answered_) path.colours = ColourMode::kPalette256;
   renderer_ = ScreenRenderer(path);
   style_ = {path.colours, HasHalfBlocks(path.glyphs)};
+  pixels_.Choose(
+      ChoosePixels(profile_.ask_pixels, pixel_answers_, columns_, rows_, window_w_, window_h_));
   frames_.Invalidate();
   if (ending_) return;  // nothing is turned on that the end would only turn off
   std::string on;
@@ -164,6 +171,7 @@ std::string TerminalHost::ResetSequence() const {
   const OutputPath& path = renderer_.Path();
   std::string r;
   if (path.synchronized_updates) r += "\x1b[?2026l";
+  r += pixels_.ClearSequence();
   r += "\x1b[0m";
   switch (path.cursor) {
     case CursorControl::kXterm: r += "\x1b[0 q\x1b[?25h"; break;
@@ -188,6 +196,8 @@ void TerminalHost::CheckSize() {
   if (ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
     columns_ = ws.ws_col;
     rows_ = ws.ws_row;
+    window_w_ = ws.ws_xpixel;
+    window_h_ = ws.ws_ypixel;
   }
   too_small_ = columns_ < kColumns || rows_ < kRows;
   std::string out = kClear;
@@ -201,6 +211,7 @@ void TerminalHost::CheckSize() {
   }
   link_.Write(out);
   renderer_.Invalidate();
+  pixels_.Invalidate();
   frames_.Invalidate();  // draw the whole screen at the next frame
 }
 
@@ -219,6 +230,7 @@ bool TerminalHost::ReadInput() {
 }
 
 void TerminalHost::HandleAnswer(const KeyEvent& ev) {
+  if (pixel_answers_.Take(ev)) return;
   switch (ev.kind) {
     case KeyEvent::kKittyReply:
       kitty_answered_ = true;
@@ -258,7 +270,10 @@ void TerminalHost::HandleInput(Machine* m, int64_t now) {
       case KeyEvent::kKittyReply:
       case KeyEvent::kDeviceReply:
       case KeyEvent::kModeReply:
-      case KeyEvent::kPaletteReply: HandleAnswer(ev); break;
+      case KeyEvent::kPaletteReply:
+      case KeyEvent::kPixelSizeReply:
+      case KeyEvent::kRegistersReply:
+      case KeyEvent::kKittyGraphicsReply: HandleAnswer(ev); break;
       default:
         if (m) DeliverKey(*m, ev, kitty_ && ev.from_sequence);
         break;
@@ -287,12 +302,18 @@ void TerminalHost::Present(Machine& m, int64_t now) {
   frames_.Shown(now);
   if (too_small_) return;
   ComposePicture(m, picture_);
-  ComposeView(picture_, style_, view_);
+  const bool image_before = pixels_.Showing();
   std::string out;
-  renderer_.Flush(view_, out);
+  if (pixels_.Active() && !picture_.text) {
+    pixels_.Frame(picture_, out);
+  } else {
+    if (pixels_.Clear(out)) renderer_.Invalidate();
+    ComposeView(picture_, style_, view_);
+    renderer_.Flush(view_, out);
+  }
   if (out.empty()) return;
   link_.WriteConfirmed(out, now);
-  if (renderer_.PaletteTouched().count() != palette_touched_) {
+  if (renderer_.PaletteTouched().count() != palette_touched_ || pixels_.Showing() != image_before) {
     palette_touched_ = renderer_.PaletteTouched().count();
     UpdateResetSequence();
   }
@@ -388,6 +409,7 @@ void TerminalHost::Finish(Machine& m, int exit_code) noexcept {
     if (!path_chosen_) ChoosePath();
     std::string out;
     int below = rows_;
+    if (pixels_.Clear(out)) renderer_.Invalidate();
     if (!too_small_) {
       ComposePicture(m, picture_);
       ComposeView(picture_, style_, view_);
