@@ -41,6 +41,7 @@ void AppendSixel(const PixelImage& img, int registers, std::string& out) {
   sixel_output_t* output = nullptr;
   sixel_dither_t* dither = nullptr;
   if (SIXEL_FAILED(sixel_output_new(&output, Collect, &out, nullptr))) return;
+  sixel_output_set_encode_policy(output, SIXEL_ENCODEPOLICY_SIZE);
   std::vector<unsigned char> pixels;
   SIXELSTATUS status;
   if (registers >= 256) {
@@ -82,8 +83,8 @@ void AppendKittyImage(const PixelImage& img, std::string& out) {
                                        static_cast<int>(packed_size));
   b64.resize(static_cast<size_t>(b64_size));
   char head[128];
-  std::snprintf(head, sizeof head, "\x1b_Ga=T,f=24,o=z,s=%d,v=%d,i=%d,q=2,C=1,", img.width,
-                img.height, kKittyImageId);
+  std::snprintf(head, sizeof head, "\x1b_Ga=T,f=24,o=z,s=%d,v=%d,c=%d,r=%d,i=%d,q=2,C=1,",
+                img.width, img.height, img.columns, img.rows, kKittyImageId);
   for (size_t at = 0; at < b64.size() || at == 0; at += kKittyChunk) {
     const bool last = at + kKittyChunk >= b64.size();
     out += at == 0 ? head : "\x1b_G";

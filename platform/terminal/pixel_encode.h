@@ -6,9 +6,10 @@
 // palette of that many colours for the image.
 //
 // Kitty images: the RGB pixels compressed with zlib (o=z) in base64, in
-// chunks of 4096 bytes, under one image id: each frame replaces the last,
-// and the cursor stays where it was (C=1); the terminal is asked not to
-// answer (q=2).
+// chunks of 4096 bytes, scaled by the terminal to the image's cells (c=,
+// r=), under one image id: each frame replaces the last, and the cursor
+// stays where it was (C=1); the terminal is asked not to answer (q=2).
+// libsixel's encoder is told to make the sequence as short as it can.
 #pragma once
 
 #include <string>

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/core/machine.h"
 #include "platform/terminal/pixel_encode.h"
 
 namespace dos {
@@ -19,15 +20,19 @@ void PixelPath::Choose(const PixelChoice& choice) {
   showing_ = false;
 }
 
-void PixelPath::Frame(const Picture& p, std::string& out) {
+void PixelPath::Frame(const Picture& p, int64_t now_us, std::string& out) {
   if (showing_ && p.width == shown_width_ && p.pixels == shown_pixels_ && p.rgb == shown_rgb_)
     return;
+  const size_t before = out.size();
   if (!showing_) out += std::string(kClearCells) + kHideCursor;
-  ScaleToCells(p, choice_.cell_w, choice_.cell_h, image_);
+  const bool kitty = choice_.protocol == PixelProtocol::kKitty;
+  // A sixel image that reaches the bottom row scrolls the screen: it keeps
+  // to the rows above.
+  PlaceInCells(p, choice_.cell_w, choice_.cell_h, kitty ? kRows : kRows - 1, !kitty, image_);
   char move[32];
   std::snprintf(move, sizeof move, "\x1b[%d;%dH", image_.row + 1, image_.column + 1);
   out += move;
-  if (choice_.protocol == PixelProtocol::kKitty) {
+  if (kitty) {
     AppendKittyImage(image_, out);
   } else {
     AppendSixel(image_, choice_.registers, out);
@@ -36,6 +41,7 @@ void PixelPath::Frame(const Picture& p, std::string& out) {
   shown_pixels_ = p.pixels;
   shown_rgb_ = p.rgb;
   shown_width_ = p.width;
+  not_before_us_ = now_us + static_cast<int64_t>(out.size() - before) * 1000000 / kBytesPerSecond;
 }
 
 bool PixelPath::Clear(std::string& out) {

@@ -115,6 +115,7 @@ class TerminalHost : public Host {
   bool palette_answered_ = false;
   PixelAnswers pixel_answers_;
   PixelPath pixels_;
+  bool pixels_behind_ = false;       // a graphics picture waits for the pixel path's pace
   int window_w_ = 0, window_h_ = 0;  // the window's pixels, where the kernel knows them
   // What the host turned on.
   bool kitty_ = false, modify_other_keys_ = false, meta_ = false;
@@ -304,8 +305,10 @@ void TerminalHost::Present(Machine& m, int64_t now) {
   ComposePicture(m, picture_);
   const bool image_before = pixels_.Showing();
   std::string out;
+  pixels_behind_ = pixels_.Active() && !picture_.text && now < pixels_.NotBeforeUs();
+  if (pixels_behind_) return;  // drawn when the pixel path's pace allows
   if (pixels_.Active() && !picture_.text) {
-    pixels_.Frame(picture_, out);
+    pixels_.Frame(picture_, now, out);
   } else {
     if (pixels_.Clear(out)) renderer_.Invalidate();
     ComposeView(picture_, style_, view_);
@@ -326,6 +329,7 @@ int64_t TerminalHost::FrameDue(int64_t now) const {
   // Waiting for an answer or for the queue to drain, which wake the host.
   if (!link_.MayStartFrame()) return link_.Pending() ? kForever : link_.LostAtUs();
   int64_t due = frames_.Due(now, false);
+  if (pixels_behind_) due = std::min(due, std::max(now, pixels_.NotBeforeUs()));
   return due == FrameSchedule::kNever ? kForever : due;
 }
 

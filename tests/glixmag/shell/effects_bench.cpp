@@ -8,6 +8,9 @@
 //   glixmag_effects_bench plasma|sand|credits
 //                                       runs that effect until its key, for
 //                                       measuring what a host writes meanwhile
+//   glixmag_effects_bench splash-fade FILE
+//                                       the splash picture FILE faded out and
+//                                       in again until a key
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,8 +19,10 @@
 #include <vector>
 
 #include "glixmag/graphics/credits.h"
+#include "glixmag/graphics/fades.h"
 #include "glixmag/graphics/plasma.h"
 #include "glixmag/graphics/sand.h"
+#include "glixmag/graphics/splash.h"
 #include "platform/core/console.h"
 #include "platform/core/vga.h"
 #include "platform/launch.h"
@@ -109,6 +114,15 @@ void Bench(const std::vector<std::string>& args) {
     glix::RunSand();
   } else if (what == "credits") {
     glix::RunCredits();
+  } else if (what == "splash-fade" && args.size() > 1) {
+    dos::SetVideoMode(dos::kMode13h);
+    glix::LoadBmpToFrame(args[1], dos::VgaFrame());
+    glix::SavePalette();
+    while (!dos::KeyWaiting()) {
+      glix::FadeOut();
+      glix::FadeIn();
+    }
+    dos::GetKey();
   }
 }
 

@@ -120,21 +120,24 @@ bool Near(uint32_t a, uint32_t b, int tolerance) {
   return true;
 }
 
-// The image covers the 80 x 25 cells of 8 x 16 pixels (640 x 400) in the
-// monitor's shape: 13h 4:3 as 533 x 400 from column 8 (1-based), the
-// square mode 400 x 400 from column 16; each of its pixels is the
-// picture's pixel at (x * width / 533, y * height / 400): exactly in a kitty
-// image, and within 3 levels a channel in a sixel one, whose colours are
-// given in percent.
+// The image covers 80 x 25 cells of 8 x 16 pixels (640 x 400) in the
+// monitor's shape. A sixel image keeps to the top 24 rows (640 x 384): 13h
+// in 4:3 as 512 x 384 from column 9 (1-based), the square mode as 384 x 384
+// from column 17; each of its pixels is the picture's pixel at
+// (x * width / 512, y * height / 384), within 3 levels a channel (sixel
+// colours are given in percent). A kitty image is the picture itself,
+// exactly, placed over 67 x 25 cells from column 8 or 50 x 25 from column
+// 16, for the terminal to scale.
 TEST(PixelImages, ReadBackAsThePictureScaledToTheCells) {
   struct Case {
     bool square;
     PixelProtocol protocol;
-    int width, column;
-  } cases[] = {{false, PixelProtocol::kSixel, 533, 8},
-               {true, PixelProtocol::kSixel, 400, 16},
-               {false, PixelProtocol::kKitty, 533, 8},
-               {true, PixelProtocol::kKitty, 400, 16}};
+    int width, height, column;
+    const char* cells;
+  } cases[] = {{false, PixelProtocol::kSixel, 512, 384, 9, ""},
+               {true, PixelProtocol::kSixel, 384, 384, 17, ""},
+               {false, PixelProtocol::kKitty, 320, 200, 8, "c=67,r=25,"},
+               {true, PixelProtocol::kKitty, 256, 256, 16, "c=50,r=25,"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.square ? "square " : "13h ") +
                  (c.protocol == PixelProtocol::kSixel ? "sixel" : "kitty"));
@@ -142,17 +145,18 @@ TEST(PixelImages, ReadBackAsThePictureScaledToTheCells) {
     PixelPath path;
     path.Choose({c.protocol, 8, 16, 256});
     std::string out;
-    path.Frame(p, out);
+    path.Frame(p, 0, out);
     EXPECT_NE(out.find("\x1b[1;" + std::to_string(c.column) + "H"), std::string::npos);
+    EXPECT_NE(out.find(c.cells), std::string::npos);
     DecodedImage img = ReadImage(out);
     ASSERT_EQ(img.width, c.width);
-    ASSERT_EQ(img.height, 400);
+    ASSERT_EQ(img.height, c.height);
     const int tolerance = c.protocol == PixelProtocol::kSixel ? 3 : 0;
     int wrong = 0;
-    for (int y = 0; y < 400; ++y)
+    for (int y = 0; y < c.height; ++y)
       for (int x = 0; x < c.width; ++x) {
-        const uint8_t e =
-            p.pixels[static_cast<size_t>(y * p.height / 400 * p.width + x * p.width / c.width)];
+        const uint8_t e = p.pixels[static_cast<size_t>(y * p.height / c.height * p.width +
+                                                       x * p.width / c.width)];
         wrong += !Near(img.At(x, y), p.rgb[e], tolerance);
       }
     EXPECT_EQ(wrong, 0);
@@ -167,21 +171,24 @@ TEST(PixelImages, FewRegistersGetAPaletteOfThatMany) {
   PixelPath path;
   path.Choose({PixelProtocol::kSixel, 8, 16, 16});
   std::string out;
-  path.Frame(p, out);
+  path.Frame(p, 0, out);
   DecodedImage img = ReadImage(out);
-  ASSERT_EQ(img.width, 533);
+  ASSERT_EQ(img.width, 512);
+  ASSERT_EQ(img.height, 384);
   EXPECT_LE(img.colours, 16);
   int near = 0;
-  for (int y = 0; y < 400; ++y)
-    for (int x = 0; x < 533; ++x) {
-      const uint32_t want = p.rgb[p.pixels[static_cast<size_t>(y / 2 * 320 + x * 320 / 533)]];
+  for (int y = 0; y < 384; ++y)
+    for (int x = 0; x < 512; ++x) {
+      const uint32_t want =
+          p.rgb[p.pixels[static_cast<size_t>(y * 200 / 384 * 320 + x * 320 / 512)]];
       near += Near(want, img.At(x, y), 16);
     }
-  EXPECT_GE(near, 533 * 400 * 95 / 100);
+  EXPECT_GE(near, 512 * 384 * 95 / 100);
 }
 
 // A frame only when the pixels or the DAC changed; the first one clears the
-// cells to black; clearing takes the image away (a kitty image by its id).
+// cells to black; clearing takes the image away (a kitty image by its id);
+// frames are paced to 1.8 MB a second.
 TEST(PixelImages, FramesOnlyForChangesAndTheImageIsCleared) {
   for (PixelProtocol protocol : {PixelProtocol::kSixel, PixelProtocol::kKitty}) {
     SCOPED_TRACE(protocol == PixelProtocol::kSixel ? "sixel" : "kitty");
@@ -189,16 +196,16 @@ TEST(PixelImages, FramesOnlyForChangesAndTheImageIsCleared) {
     PixelPath path;
     path.Choose({protocol, 8, 16, 256});
     std::string first, again, faded, moved, cleared;
-    path.Frame(p, first);
+    path.Frame(p, 0, first);
     EXPECT_EQ(first.rfind("\x1b[0;40m\x1b[H\x1b[2J", 0), 0u);
-    path.Frame(p, again);
+    path.Frame(p, 0, again);
     EXPECT_EQ(again, "");
     p.rgb[5] = 0;
-    path.Frame(p, faded);
+    path.Frame(p, 0, faded);
     EXPECT_FALSE(faded.empty());
     EXPECT_EQ(faded.find("\x1b[2J"), std::string::npos) << "no clear between frames";
     p.pixels[1000] = 9;
-    path.Frame(p, moved);
+    path.Frame(p, 0, moved);
     EXPECT_FALSE(moved.empty());
     EXPECT_TRUE(path.Showing());
     EXPECT_TRUE(path.Clear(cleared));
@@ -206,6 +213,10 @@ TEST(PixelImages, FramesOnlyForChangesAndTheImageIsCleared) {
     EXPECT_EQ(cleared.find("\x1b_Ga=d") != std::string::npos, protocol == PixelProtocol::kKitty);
     EXPECT_FALSE(path.Showing());
     EXPECT_EQ(path.ClearSequence(), "");
+    // At most 1.8 MB a second: the next frame waits as long as its bytes take.
+    std::string paced;
+    path.Frame(p, 1000000, paced);
+    EXPECT_EQ(path.NotBeforeUs(), 1000000 + static_cast<int64_t>(paced.size()) * 1000000 / 1800000);
   }
 }
 

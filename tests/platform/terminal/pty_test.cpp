@@ -343,8 +343,10 @@ TEST(TerminalHostOnPty, NoPrivateSequenceToATerminalWithoutIt) {
 }
 
 // A terminal that draws pixels gets the probe's mode 13h picture (red over
-// blue) as one image over its 80 x 25 cells of 8 x 16 pixels, 533 x 400 in
-// the monitor's 4:3, and no second one while the picture stays; the image
+// blue) as one image over its 80 x 25 cells of 8 x 16 pixels in the
+// monitor's 4:3 (a sixel image of 512 x 384 on the top 24 rows; a kitty image of the picture's
+// 320 x 200 that the terminal scales), and no second one while the picture
+// stays; the image
 // is cleared when text comes back (sixel) and on the way out at a SIGTERM
 // (kitty images).
 TEST(TerminalHostOnPty, GraphicsModesGoOutAsOneImageThatIsClearedAgain) {
@@ -354,9 +356,11 @@ TEST(TerminalHostOnPty, GraphicsModesGoOutAsOneImageThatIsClearedAgain) {
     const char* image_start;
     const char* cleared;
     bool by_signal;
+    int width, height;
   } cases[] = {
-      {"sixel", "\x1b[6;16;8t\x1b[?63;4c", "\x1bP", "\x1b[2J", false},
-      {"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[6;16;8t\x1b[?62c", "\x1b_Ga=T", "\x1b_Ga=d", true},
+      {"sixel", "\x1b[6;16;8t\x1b[?63;4c", "\x1bP", "\x1b[2J", false, 512, 384},
+      {"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[6;16;8t\x1b[?62c", "\x1b_Ga=T", "\x1b_Ga=d", true, 320,
+       200},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -375,16 +379,17 @@ TEST(TerminalHostOnPty, GraphicsModesGoOutAsOneImageThatIsClearedAgain) {
     t.ReadUntil("\x01never", 0, 500);  // any frame that would follow
     const std::string shown = t.seen().substr(image - std::strlen(c.image_start));
     const pixels::DecodedImage img = pixels::ReadImage(shown);
-    ASSERT_EQ(img.width, 533);
-    ASSERT_EQ(img.height, 400);
+    ASSERT_EQ(img.width, c.width);
+    ASSERT_EQ(img.height, c.height);
+    const int right = c.width - 1, mid = c.height / 2, bottom = c.height - 1;
     auto near = [](uint32_t a, uint32_t b) {
       for (int s : {16, 8, 0})
         if (std::abs(static_cast<int>(a >> s & 255) - static_cast<int>(b >> s & 255)) > 3)
           return false;
       return true;
     };
-    EXPECT_TRUE(near(img.At(0, 0), 0xAA0000) && near(img.At(532, 199), 0xAA0000));
-    EXPECT_TRUE(near(img.At(0, 200), 0x0000AA) && near(img.At(532, 399), 0x0000AA));
+    EXPECT_TRUE(near(img.At(0, 0), 0xAA0000) && near(img.At(right, mid - 1), 0xAA0000));
+    EXPECT_TRUE(near(img.At(0, mid), 0x0000AA) && near(img.At(right, bottom), 0x0000AA));
     const std::string again = c.by_signal ? "\x1b_Ga=T" : "\x1bP";
     EXPECT_EQ(shown.find(again, 2), std::string::npos) << "one image while the picture stays";
     if (c.by_signal) {

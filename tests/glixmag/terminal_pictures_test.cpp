@@ -1,7 +1,9 @@
-// The magazine's pictures through every cell path of the terminal host and
-// the BBS door: the credits' 1-pixel glyphs and the splashes' lettering stay
-// visible as half cells (the half-cell rule, half_cells.h), in the right
-// rows, and the palette paths still show one DAC entry a half cell.
+// The magazine's pictures in a terminal. Through every cell path of the
+// terminal host and the BBS door, the credits' 1-pixel glyphs and the
+// splashes' lettering stay visible as half cells (the half-cell rule,
+// half_cells.h), in the right rows, and the palette paths still show one
+// DAC entry a half cell. Through the pixel path they are the headless
+// frame, scaled to the terminal's cells.
 //
 // With CELL_PATHS_PICTURES set to a folder, each case also leaves a PNG of
 // its half cells there (4 x 4 pixels each), to look at.
@@ -13,8 +15,10 @@
 
 #include "platform/render/picture.h"
 #include "platform/render/render.h"
+#include "platform/terminal/pixel_path.h"
 #include "platform/terminal/screen_view.h"
 #include "tests/glixmag/shell/magazine_run.h"
+#include "tests/platform/terminal/pixel_reader.h"
 
 namespace glix {
 namespace {
@@ -198,6 +202,48 @@ TEST(CellPaths, APaletteChangeRewritesNoCellOnThePalettePath) {
     dos::ComposeView(faded, style, after);
     EXPECT_EQ(before.cells, after.cells);
     EXPECT_NE(before.palette, after.palette);
+  }
+}
+
+// The credits and both splashes as sixel and kitty images over 80 x 25
+// cells of 8 x 16 pixels, read back: each pixel is the headless frame's
+// (the PNG dump's) pixel that falls on it, the credits' square frame as
+// 384 x 384, a splash's 4:3 one as 512 x 384 (a sixel image, on the top 24
+// rows; within 3 levels a channel, as its colours are given in percent),
+// or the frame itself (a kitty image, which the terminal scales).
+TEST(PixelPath, ThePicturesAreTheHeadlessFramesScaled) {
+  for (const Frame& f : kFrames) {
+    const dos::Picture p = PictureOf(f);
+    dos::Image headless;
+    dos::RenderPicture(p, true, headless);
+    const bool square = std::string(f.name) == "credits";
+    for (dos::PixelProtocol protocol : {dos::PixelProtocol::kSixel, dos::PixelProtocol::kKitty}) {
+      const bool sixel = protocol == dos::PixelProtocol::kSixel;
+      SCOPED_TRACE(std::string(f.name) + (sixel ? " as sixel" : " as a kitty image"));
+      dos::PixelPath path;
+      path.Choose({protocol, 8, 16, 256});
+      std::string out;
+      path.Frame(p, 0, out);
+      const dos::testing::pixels::DecodedImage img = dos::testing::pixels::ReadImage(out);
+      const int width = sixel ? (square ? 384 : 512) : headless.width;
+      const int height = sixel ? 384 : headless.height;
+      ASSERT_EQ(img.width, width);
+      ASSERT_EQ(img.height, height);
+      int wrong = 0;
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+          const uint32_t want = headless.pixels[static_cast<size_t>(
+              y * headless.height / height * headless.width + x * headless.width / width)];
+          const uint32_t got = img.At(x, y);
+          for (int shift : {16, 8, 0})
+            if (std::abs(static_cast<int>(want >> shift & 255) -
+                         static_cast<int>(got >> shift & 255)) > (sixel ? 3 : 0)) {
+              ++wrong;
+              break;
+            }
+        }
+      EXPECT_EQ(wrong, 0);
+    }
   }
 }
 
