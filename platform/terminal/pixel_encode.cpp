@@ -1,6 +1,5 @@
 #include "platform/terminal/pixel_encode.h"
 
-#include <openssl/evp.h>
 #include <sixel.h>
 #include <zlib.h>
 
@@ -13,6 +12,23 @@ namespace {
 
 constexpr int kKittyImageId = 22;
 constexpr size_t kKittyChunk = 4096;  // base64 bytes an escape sequence
+
+// RFC 4648 base64, with padding.
+std::string Base64(const unsigned char* data, size_t size) {
+  static constexpr char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((size + 2) / 3 * 4);
+  for (size_t i = 0; i < size; i += 3) {
+    const uint32_t n = uint32_t{data[i]} << 16 | (i + 1 < size ? uint32_t{data[i + 1]} << 8 : 0) |
+                       (i + 2 < size ? data[i + 2] : 0u);
+    out += kDigits[n >> 18 & 63];
+    out += kDigits[n >> 12 & 63];
+    out += i + 1 < size ? kDigits[n >> 6 & 63] : '=';
+    out += i + 2 < size ? kDigits[n & 63] : '=';
+  }
+  return out;
+}
 
 int Collect(char* data, int size, void* into) {
   static_cast<std::string*>(into)->append(data, static_cast<size_t>(size));
@@ -78,10 +94,7 @@ void AppendKittyImage(const PixelImage& img, std::string& out) {
   std::vector<unsigned char> packed(packed_size);
   if (compress2(packed.data(), &packed_size, rgb.data(), static_cast<uLong>(rgb.size()), 1) != Z_OK)
     return;
-  std::string b64((packed_size + 2) / 3 * 4 + 1, '\0');
-  const int b64_size = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(b64.data()), packed.data(),
-                                       static_cast<int>(packed_size));
-  b64.resize(static_cast<size_t>(b64_size));
+  const std::string b64 = Base64(packed.data(), packed_size);
   char head[128];
   std::snprintf(head, sizeof head, "\x1b_Ga=T,f=24,o=z,s=%d,v=%d,c=%d,r=%d,i=%d,q=2,C=1,",
                 img.width, img.height, img.columns, img.rows, kKittyImageId);

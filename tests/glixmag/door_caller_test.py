@@ -47,9 +47,10 @@ def door32(comm="0", handle="0", name="Jane Doe", minutes="30", node="2"):
 class Caller:
     """One call: the door started for it, the bytes both ways, the screen."""
 
-    def __init__(self, test, link="stdio", drop=None, env=None, answer=PLAIN_DA):
+    def __init__(self, test, link="stdio", drop=None, env=None, answer=PLAIN_DA, answers=None):
         self.test = test
         self.answer = answer
+        self.answers = answers  # how many device attributes queries it answers (None: all)
         self.folder = tempfile.mkdtemp(prefix="door-call-")
         for name in ("gmag06-1.dat", "gmag06-2.dat"):
             shutil.copy(os.path.join(RELEASE, name), self.folder)
@@ -141,7 +142,9 @@ class Caller:
         if self.telnet:
             data = self._untelnet(data)
         for _ in range(data.count(DA_QUERY)):
-            self.send(self.answer)
+            if self.answers is None or self.answers > 0:
+                self.send(self.answer)
+                self.answers = None if self.answers is None else self.answers - 1
         self._check(data)
         self.wire += data
         self.stream.feed(data.decode("cp437"))
@@ -224,6 +227,15 @@ class DoorCalls(unittest.TestCase):
     def test_a_caller_over_a_telnet_connection_reads_the_magazine(self):
         caller = self.call(link="tcp")
         self.read_the_magazine(caller)
+
+    def test_a_caller_who_answers_only_the_first_query_reaches_the_menu(self):
+        # The frames after it are never confirmed: their answers count as lost.
+        caller = self.call(answers=1)
+        caller.until("the main menu", lambda: caller.menu_bar_row() == 7 and
+                     caller.text(7, 3, 18) == "News from the prez")
+        caller.send(b"\x1b")
+        caller.until("the closing line", lambda: "thanks for reading" in caller.screen.display[0])
+        self.assertEqual(caller.end(), 0, caller.stderr)
 
     def test_a_cterm_terminal_fades_through_its_palette(self):
         caller = self.call(answer=CTERM_DA)

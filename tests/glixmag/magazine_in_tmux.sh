@@ -5,24 +5,10 @@
 #   magazine_in_tmux.sh RELEASE_DIR
 set -u
 release=$1
-command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; }
-work=$(mktemp -d)
-trap 'tmux -L "$sock" kill-server 2>/dev/null; rm -rf "$work"' EXIT
-sock="glixmag-test-$$"
+source "$(dirname "$0")/../support/in_tmux.sh"
+in_tmux_start mag
 cp "$release"/glixmag "$release"/gmag06-1.dat "$release"/gmag06-2.dat "$work"/
 cd "$work" || exit 1
-
-fail() { echo "FAIL: $*"; echo "--- pane ---"; cat "$work/pane.txt" 2>/dev/null; exit 1; }
-capture() { tmux -L "$sock" capture-pane -p -t mag > "$work/pane.txt"; }
-wait_for() {  # text, seconds
-  local i
-  for ((i = 0; i < $2 * 10; i++)); do
-    capture
-    grep -qF -- "$1" "$work/pane.txt" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 
 tmux -L "$sock" -f /dev/null new-session -d -s mag -x 90 -y 30 \
   "env -u DOSHOST TERM=xterm-256color COLORTERM=truecolor SDL_AUDIODRIVER=dummy ./glixmag; echo \"exit=\$?\" > '$work/exit.txt'; sleep 30"

@@ -4,9 +4,6 @@
 #include "platform/terminal/pixel_path.h"
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
-#include <sixel.h>
-#include <zlib.h>
 
 #include <cstdlib>
 #include <memory>

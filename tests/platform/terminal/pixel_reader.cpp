@@ -1,6 +1,5 @@
 #include "tests/platform/terminal/pixel_reader.h"
 
-#include <openssl/evp.h>
 #include <sixel.h>
 #include <zlib.h>
 
@@ -9,6 +8,26 @@
 namespace dos::testing::pixels {
 
 namespace {
+
+// RFC 4648 base64; empty for what is not.
+std::vector<unsigned char> FromBase64(const std::string& text) {
+  std::vector<unsigned char> out;
+  uint32_t bits = 0;
+  int have = 0;
+  for (char c : text) {
+    int v = c >= 'A' && c <= 'Z'   ? c - 'A'
+            : c >= 'a' && c <= 'z' ? c - 'a' + 26
+            : c >= '0' && c <= '9' ? c - '0' + 52
+            : c == '+'             ? 62
+            : c == '/'             ? 63
+                                   : -1;
+    if (c == '=') break;
+    if (v < 0) return {};
+    bits = bits << 6 | static_cast<uint32_t>(v);
+    if ((have += 6) >= 8) out.push_back(static_cast<unsigned char>(bits >> (have -= 8)));
+  }
+  return out;
+}
 
 DecodedImage ReadSixel(const std::string& bytes, size_t start) {
   DecodedImage img;
@@ -54,14 +73,11 @@ DecodedImage ReadKitty(const std::string& bytes, size_t start) {
     at = end;
     if (keys.find("m=0") != std::string::npos) break;
   }
-  std::vector<unsigned char> packed(b64.size() / 4 * 3 + 3);
-  int n = EVP_DecodeBlock(packed.data(), reinterpret_cast<const unsigned char*>(b64.data()),
-                          static_cast<int>(b64.size()));
-  if (n < 0) return {};
-  while (!b64.empty() && b64.back() == '=') b64.pop_back(), --n;  // the padding's zero bytes
+  const std::vector<unsigned char> packed = FromBase64(b64);
+  if (packed.empty()) return {};
   std::vector<unsigned char> rgb(static_cast<size_t>(img.width * img.height * 3));
   uLongf size = static_cast<uLongf>(rgb.size());
-  if (uncompress(rgb.data(), &size, packed.data(), static_cast<uLong>(n)) != Z_OK ||
+  if (uncompress(rgb.data(), &size, packed.data(), static_cast<uLong>(packed.size())) != Z_OK ||
       size != rgb.size())
     return {};
   img.rgb.resize(rgb.size() / 3);
@@ -70,10 +86,19 @@ DecodedImage ReadKitty(const std::string& bytes, size_t start) {
   return img;
 }
 
+// Where the first sixel image starts: ESC P, its numbers, q.
+size_t SixelStart(const std::string& bytes) {
+  for (size_t at = bytes.find("\x1bP"); at != std::string::npos; at = bytes.find("\x1bP", at + 1)) {
+    const size_t q = bytes.find_first_not_of("0123456789;", at + 2);
+    if (q != std::string::npos && bytes[q] == 'q') return at;
+  }
+  return std::string::npos;
+}
+
 }  // namespace
 
 DecodedImage ReadImage(const std::string& bytes) {
-  const size_t sixel = bytes.find("\x1bP"), kitty = bytes.find("\x1b_G");
+  const size_t sixel = SixelStart(bytes), kitty = bytes.find("\x1b_Ga=T");
   if (sixel != std::string::npos && (kitty == std::string::npos || sixel < kitty))
     return ReadSixel(bytes, sixel);
   if (kitty != std::string::npos) return ReadKitty(bytes, kitty);

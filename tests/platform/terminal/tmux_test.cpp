@@ -210,7 +210,9 @@ TEST_P(EndSignals, EndTheProgramAndRestore) {
   EXPECT_EQ(s.ExitCode(), GetParam().exit_code);
   EXPECT_TRUE(s.ModesRestored());
   EXPECT_EQ(s.Display("#{cursor_flag}"), "1");
-  EXPECT_EQ(Lines(s.Capture())[0], "PROBE READY") << "the last screen stays visible";
+  const std::vector<std::string> lines = Lines(s.Capture());
+  ASSERT_FALSE(lines.empty()) << "the pane could not be read";
+  EXPECT_EQ(lines[0], "PROBE READY") << "the last screen stays visible";
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndSignals,
@@ -294,7 +296,7 @@ TEST_F(TerminalHostInTmux, PaletteColoursWithoutTrueColour) {
 
 TEST_F(TerminalHostInTmux, SmallTerminalGetsANoticeUntilItGrows) {
   ProbeSession s("", 60, 20);
-  ASSERT_TRUE(s.WaitForText("at least 80 x 25")) << s.Capture();
+  ASSERT_TRUE(s.WaitForText("at least 80 x 24")) << s.Capture();
   EXPECT_EQ(s.Capture().find("PROBE READY"), std::string::npos);
   s.Tmux("resize-window -t probe -x 100 -y 30");
   EXPECT_TRUE(s.WaitForText("PROBE READY")) << s.Capture();

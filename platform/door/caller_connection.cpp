@@ -1,4 +1,4 @@
-#include "platform/door/caller_link.h"
+#include "platform/door/caller_connection.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -26,28 +26,31 @@ bool IsSocket(int fd) {
 
 }  // namespace
 
-CallerLink::CallerLink(int in_fd, int out_fd, bool telnet, bool owns)
-    : in_fd_(in_fd), out_fd_(out_fd), owns_(owns), socket_(IsSocket(out_fd)) {
+CallerConnection::CallerConnection(int in_fd, int out_fd, bool telnet, bool owns)
+    : in_fd_(in_fd), out_fd_(out_fd), owns_(owns), writer_(out_fd) {
   NonBlocking(in_fd_);
   if (out_fd_ != in_fd_) NonBlocking(out_fd_);
   if (telnet) {
-    telnet_ = std::make_unique<TelnetLink>();
+    telnet_ = std::make_unique<TelnetProtocol>();
+    writer_.SetEncoder([this](std::string_view bytes) {
+      telnet_->Send(bytes);
+      return telnet_->TakeWire();
+    });
     telnet_->Start();
-    out_ += telnet_->TakeWire();
-    Flush();
+    writer_.WriteWire(telnet_->TakeWire());
   }
 }
 
-CallerLink::~CallerLink() {
+CallerConnection::~CallerConnection() {
   if (owns_) ::close(in_fd_);
 }
 
-std::unique_ptr<CallerLink> CallerLink::Over(int in_fd, int out_fd, bool telnet) {
-  return std::unique_ptr<CallerLink>(new CallerLink(in_fd, out_fd, telnet, false));
+std::unique_ptr<CallerConnection> CallerConnection::Over(int in_fd, int out_fd, bool telnet) {
+  return std::unique_ptr<CallerConnection>(new CallerConnection(in_fd, out_fd, telnet, false));
 }
 
-std::unique_ptr<CallerLink> CallerLink::Open(const DropFile& drop, int connect_port,
-                                             std::string& error) {
+std::unique_ptr<CallerConnection> CallerConnection::Open(const DropFile& drop, int connect_port,
+                                                         std::string& error) {
   if (connect_port > 0) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr{};
@@ -60,7 +63,7 @@ std::unique_ptr<CallerLink> CallerLink::Open(const DropFile& drop, int connect_p
       if (fd >= 0) ::close(fd);
       return nullptr;
     }
-    return std::unique_ptr<CallerLink>(new CallerLink(fd, fd, true, true));
+    return std::unique_ptr<CallerConnection>(new CallerConnection(fd, fd, true, true));
   }
   if (drop.link == DropFile::Link::kSocket) {
     if (!IsSocket(drop.socket)) {
@@ -68,12 +71,14 @@ std::unique_ptr<CallerLink> CallerLink::Open(const DropFile& drop, int connect_p
               " is not an open socket of this door";
       return nullptr;
     }
-    return std::unique_ptr<CallerLink>(new CallerLink(drop.socket, drop.socket, true, false));
+    return std::unique_ptr<CallerConnection>(
+        new CallerConnection(drop.socket, drop.socket, true, false));
   }
-  return std::unique_ptr<CallerLink>(new CallerLink(STDIN_FILENO, STDOUT_FILENO, false, false));
+  return std::unique_ptr<CallerConnection>(
+      new CallerConnection(STDIN_FILENO, STDOUT_FILENO, false, false));
 }
 
-bool CallerLink::Read(std::string& typed) {
+bool CallerConnection::Read(std::string& typed) {
   typed.clear();
   char buf[4096];
   for (;;) {
@@ -92,38 +97,8 @@ bool CallerLink::Read(std::string& typed) {
   }
   if (telnet_) {
     typed += telnet_->TakeTyped();
-    out_ += telnet_->TakeWire();  // answers to the caller's negotiation
+    writer_.WriteWire(telnet_->TakeWire());  // answers to the caller's negotiation
     if (telnet_->Failed()) hung_up_ = true;
-  }
-  return !hung_up_;
-}
-
-void CallerLink::Write(std::string_view bytes) {
-  if (telnet_) {
-    telnet_->Send(bytes);
-    out_ += telnet_->TakeWire();
-  } else {
-    out_.append(bytes);
-  }
-  Flush();
-}
-
-bool CallerLink::Flush() {
-  while (sent_ < out_.size() && !hung_up_) {
-    // A socket's peer gone is a hang-up here, not a SIGPIPE.
-    ssize_t w = socket_ ? ::send(out_fd_, out_.data() + sent_, out_.size() - sent_, MSG_NOSIGNAL)
-                        : ::write(out_fd_, out_.data() + sent_, out_.size() - sent_);
-    if (w < 0 && errno == EINTR) continue;
-    if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-    if (w <= 0) {
-      hung_up_ = true;
-      break;
-    }
-    sent_ += static_cast<size_t>(w);
-  }
-  if (sent_ == out_.size()) {
-    out_.clear();
-    sent_ = 0;
   }
   return !hung_up_;
 }

@@ -1,4 +1,4 @@
-#include "platform/door/telnet_link.h"
+#include "platform/door/telnet_protocol.h"
 
 #include <libtelnet.h>
 
@@ -16,13 +16,15 @@ const telnet_telopt_t kOptions[] = {
 
 }  // namespace
 
-TelnetLink::TelnetLink() { telnet_ = telnet_init(kOptions, &TelnetLink::OnEvent, 0, this); }
+TelnetProtocol::TelnetProtocol() {
+  telnet_ = telnet_init(kOptions, &TelnetProtocol::OnEvent, 0, this);
+}
 
-TelnetLink::~TelnetLink() {
+TelnetProtocol::~TelnetProtocol() {
   if (telnet_) telnet_free(telnet_);
 }
 
-void TelnetLink::Start() {
+void TelnetProtocol::Start() {
   telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_ECHO);
   telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_SGA);
   telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_SGA);
@@ -30,25 +32,25 @@ void TelnetLink::Start() {
   telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_BINARY);
 }
 
-void TelnetLink::Receive(std::string_view bytes) {
+void TelnetProtocol::Receive(std::string_view bytes) {
   if (!failed_) telnet_recv(telnet_, bytes.data(), bytes.size());
 }
 
-void TelnetLink::Send(std::string_view data) { telnet_send(telnet_, data.data(), data.size()); }
+void TelnetProtocol::Send(std::string_view data) { telnet_send(telnet_, data.data(), data.size()); }
 
-std::string TelnetLink::TakeTyped() {
+std::string TelnetProtocol::TakeTyped() {
   std::string out;
   out.swap(typed_);
   return out;
 }
 
-std::string TelnetLink::TakeWire() {
+std::string TelnetProtocol::TakeWire() {
   std::string out;
   out.swap(wire_);
   return out;
 }
 
-void TelnetLink::Typed(const char* bytes, size_t size) {
+void TelnetProtocol::Typed(const char* bytes, size_t size) {
   if (raw_input_) {
     typed_.append(bytes, size);
     return;
@@ -64,8 +66,8 @@ void TelnetLink::Typed(const char* bytes, size_t size) {
   }
 }
 
-void TelnetLink::OnEvent(telnet_t*, telnet_event_t* event, void* self) {
-  auto* link = static_cast<TelnetLink*>(self);
+void TelnetProtocol::OnEvent(telnet_t*, telnet_event_t* event, void* self) {
+  auto* link = static_cast<TelnetProtocol*>(self);
   switch (event->type) {
     case TELNET_EV_DATA: link->Typed(event->data.buffer, event->data.size); break;
     case TELNET_EV_SEND: link->wire_.append(event->data.buffer, event->data.size); break;

@@ -1,6 +1,6 @@
 // The caller's connection over a socket pair: typed bytes through the telnet
 // layer, writes that never block on a caller who does not read, and hang-ups.
-#include "platform/door/caller_link.h"
+#include "platform/door/caller_connection.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -31,9 +31,9 @@ struct Pair {
   }
 };
 
-TEST(CallerLink, TelnetOverASocket) {
+TEST(CallerConnection, TelnetOverASocket) {
   Pair p;
-  auto link = CallerLink::Over(p.door, p.door, true);
+  auto link = CallerConnection::Over(p.door, p.door, true);
   EXPECT_EQ(p.CallerReads(),
             std::string("\xFF\xFB\x01\xFF\xFB\x03\xFF\xFD\x03\xFF\xFB\x00\xFF\xFD\x00", 15))
       << "the door's offers come first";
@@ -45,9 +45,9 @@ TEST(CallerLink, TelnetOverASocket) {
   EXPECT_EQ(typed, "a\r\xFF");
 }
 
-TEST(CallerLink, ACallerWhoDoesNotReadNeverBlocksTheDoor) {
+TEST(CallerConnection, ACallerWhoDoesNotReadNeverBlocksTheDoor) {
   Pair p;
-  auto link = CallerLink::Over(p.door, p.door, false);
+  auto link = CallerConnection::Over(p.door, p.door, false);
   std::string frame(64 * 1024, 'x');
   for (int i = 0; i < 64; ++i) link->Write(frame);  // returns at once, whatever the link takes
   EXPECT_GT(link->Pending(), 0u);
@@ -58,9 +58,9 @@ TEST(CallerLink, ACallerWhoDoesNotReadNeverBlocksTheDoor) {
   EXPECT_LT(link->Pending(), 64u * frame.size() - got);
 }
 
-TEST(CallerLink, AClosedConnectionIsAHangUp) {
+TEST(CallerConnection, AClosedConnectionIsAHangUp) {
   Pair p;
-  auto link = CallerLink::Over(p.door, p.door, true);
+  auto link = CallerConnection::Over(p.door, p.door, true);
   ::close(p.caller);
   p.caller = -1;
   std::string typed;

@@ -14,33 +14,39 @@
 #include <string_view>
 
 #include "platform/door/drop_file.h"
-#include "platform/door/telnet_link.h"
+#include "platform/door/telnet_protocol.h"
+#include "platform/terminal/paced_writer.h"
 
 namespace dos::door {
 
-class CallerLink {
+class CallerConnection {
  public:
-  ~CallerLink();
-  CallerLink(const CallerLink&) = delete;
-  CallerLink& operator=(const CallerLink&) = delete;
+  ~CallerConnection();
+  CallerConnection(const CallerConnection&) = delete;
+  CallerConnection& operator=(const CallerConnection&) = delete;
 
-  // The link the drop file names; connect_port > 0 connects to that port on
+  // The connection the drop file names; connect_port > 0 connects to that port on
   // this machine instead. Null, with `error` saying why, when it cannot be had.
-  static std::unique_ptr<CallerLink> Open(const DropFile& drop, int connect_port,
-                                          std::string& error);
-  // A link over descriptors already open (tests); `telnet` for a socket.
-  static std::unique_ptr<CallerLink> Over(int in_fd, int out_fd, bool telnet);
+  static std::unique_ptr<CallerConnection> Open(const DropFile& drop, int connect_port,
+                                                std::string& error);
+  // A connection over descriptors already open (tests); `telnet` for a socket.
+  static std::unique_ptr<CallerConnection> Over(int in_fd, int out_fd, bool telnet);
 
   int InFd() const { return in_fd_; }
   // What the caller typed since the last call; false once the caller hung up.
   bool Read(std::string& typed);
   // Queues bytes for the caller and sends what the link takes now.
-  void Write(std::string_view bytes);
+  void Write(std::string_view bytes) { writer_.Write(bytes); }
   // Sends what is queued; false once the caller hung up.
-  bool Flush();
+  bool Flush() {
+    writer_.Flush();
+    return !HungUp();
+  }
   // Bytes queued and not yet taken by the link.
-  size_t Pending() const { return out_.size() - sent_; }
-  bool HungUp() const { return hung_up_; }
+  size_t Pending() const { return writer_.PendingBytes(); }
+  bool HungUp() const { return hung_up_ || writer_.Gone(); }
+  // The queue of what goes to the caller, telnet-encoded on its way in.
+  PacedWriter& Writer() { return writer_; }
   bool Telnet() const { return telnet_ != nullptr; }
   // What the caller sends passes unchanged, line ends too (a file transfer).
   void SetRawInput(bool raw) {
@@ -48,14 +54,12 @@ class CallerLink {
   }
 
  private:
-  CallerLink(int in_fd, int out_fd, bool telnet, bool owns);
+  CallerConnection(int in_fd, int out_fd, bool telnet, bool owns);
 
   int in_fd_, out_fd_;
   bool owns_;
-  bool socket_;
-  std::unique_ptr<TelnetLink> telnet_;
-  std::string out_;
-  size_t sent_ = 0;
+  std::unique_ptr<TelnetProtocol> telnet_;
+  PacedWriter writer_;
   bool hung_up_ = false;
 };
 

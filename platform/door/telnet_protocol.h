@@ -17,12 +17,12 @@ union telnet_event_t;
 
 namespace dos::door {
 
-class TelnetLink {
+class TelnetProtocol {
  public:
-  TelnetLink();
-  ~TelnetLink();
-  TelnetLink(const TelnetLink&) = delete;
-  TelnetLink& operator=(const TelnetLink&) = delete;
+  TelnetProtocol();
+  ~TelnetProtocol();
+  TelnetProtocol(const TelnetProtocol&) = delete;
+  TelnetProtocol& operator=(const TelnetProtocol&) = delete;
 
   // The door's offers, sent once at the start.
   void Start();

@@ -1,6 +1,6 @@
 // The door's telnet layer: its offers, the answers to the caller's, IAC in
 // both directions, and the caller's line ends.
-#include "platform/door/telnet_link.h"
+#include "platform/door/telnet_protocol.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ constexpr char kBinary = 0, kEcho = 1, kSga = 3, kTtype = 24, kNaws = 31;
 std::string Cmd(char verb, char option) { return {kIac, verb, option}; }
 
 TEST(Telnet, TheDoorOffersEchoSgaAndBinary) {
-  TelnetLink t;
+  TelnetProtocol t;
   t.Start();
   EXPECT_EQ(t.TakeWire(), Cmd(kWill, kEcho) + Cmd(kWill, kSga) + Cmd(kDo, kSga) +
                               Cmd(kWill, kBinary) + Cmd(kDo, kBinary));
@@ -34,7 +34,7 @@ TEST(Telnet, TheCallersAsksAreAnswered) {
       {"asks for an option we lack", Cmd(kDo, kTtype), Cmd(kWont, kTtype)},
   };
   for (const Case& c : cases) {
-    TelnetLink t;
+    TelnetProtocol t;
     t.Start();
     t.TakeWire();
     t.Receive(c.from_caller);
@@ -60,21 +60,21 @@ TEST(Telnet, OnlyTypedBytesReachTheKeys) {
       {"an escape sequence passes", "\x1b[A", "\x1b[A"},
   };
   for (const Case& c : cases) {
-    TelnetLink t;
+    TelnetProtocol t;
     t.Receive(c.from_caller);
     EXPECT_EQ(t.TakeTyped(), c.typed) << c.what;
   }
 }
 
 TEST(Telnet, ACrAndItsNulInTwoReadsAreOneEnter) {
-  TelnetLink t;
+  TelnetProtocol t;
   t.Receive("a\r");
   t.Receive(std::string("\0b", 2));
   EXPECT_EQ(t.TakeTyped(), "a\rb");
 }
 
 TEST(Telnet, OutputDoublesIac) {
-  TelnetLink t;
+  TelnetProtocol t;
   t.Send(std::string("\xDB\xFF\x1b[0m", 6));
   EXPECT_EQ(t.TakeWire(), std::string("\xDB\xFF\xFF\x1b[0m", 7));
 }

@@ -1,6 +1,6 @@
-// The way to the terminal: how many frames may be on their way before the
+// The writes to a terminal: how many frames may be on their way before the
 // terminal has confirmed them, and a write that never blocks.
-#include "platform/terminal/terminal_link.h"
+#include "platform/terminal/paced_writer.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 namespace dos {
 namespace {
 
-class Link : public testing::Test {
+class Writer : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(pipe(fds_), 0);
@@ -32,9 +32,9 @@ class Link : public testing::Test {
   int fds_[2];
 };
 
-TEST_F(Link, SmallFramesMayBeAFewAheadLargeOnesOne) {
-  TerminalLink link(fds_[1]);
-  for (int i = 0; i < TerminalLink::kFramesInFlight; ++i) {
+TEST_F(Writer, SmallFramesMayBeAFewAheadLargeOnesOne) {
+  PacedWriter link(fds_[1]);
+  for (int i = 0; i < PacedWriter::kFramesInFlight; ++i) {
     EXPECT_TRUE(link.MayStartFrame()) << i;
     link.WriteConfirmed("frame", 0);
   }
@@ -43,15 +43,15 @@ TEST_F(Link, SmallFramesMayBeAFewAheadLargeOnesOne) {
   link.Confirmed();
   EXPECT_TRUE(link.MayStartFrame());
   for (int i = 0; i < 3; ++i) link.Confirmed();
-  link.WriteConfirmed(std::string(TerminalLink::kBytesInFlight, 'x'), 0);
+  link.WriteConfirmed(std::string(PacedWriter::kBytesInFlight, 'x'), 0);
   Read();
   EXPECT_FALSE(link.MayStartFrame()) << "a large frame unconfirmed";
   link.Confirmed();
   EXPECT_TRUE(link.MayStartFrame());
 }
 
-TEST_F(Link, ATerminalThatDoesNotAnswerIsPacedByItsWrites) {
-  TerminalLink link(fds_[1]);
+TEST_F(Writer, ATerminalThatDoesNotAnswerIsPacedByItsWrites) {
+  PacedWriter link(fds_[1]);
   link.SetAnswering(false);
   for (int i = 0; i < 10; ++i) link.WriteConfirmed("frame", 0);
   EXPECT_TRUE(link.MayStartFrame());
@@ -67,13 +67,13 @@ TEST_F(Link, ATerminalThatDoesNotAnswerIsPacedByItsWrites) {
   EXPECT_TRUE(link.MayStartFrame());
 }
 
-TEST_F(Link, AnAnswerThatDoesNotComeCountsAsLost) {
-  TerminalLink link(fds_[1]);
-  for (int i = 0; i < TerminalLink::kFramesInFlight; ++i) link.WriteConfirmed("frame", 1000 * i);
-  EXPECT_EQ(link.LostAtUs(), TerminalLink::kAnswerLostUs);
-  link.Expire(TerminalLink::kAnswerLostUs - 1);
+TEST_F(Writer, AnAnswerThatDoesNotComeCountsAsLost) {
+  PacedWriter link(fds_[1]);
+  for (int i = 0; i < PacedWriter::kFramesInFlight; ++i) link.WriteConfirmed("frame", 1000 * i);
+  EXPECT_EQ(link.LostAtUs(), PacedWriter::kAnswerLostUs);
+  link.Expire(PacedWriter::kAnswerLostUs - 1);
   EXPECT_FALSE(link.MayStartFrame());
-  link.Expire(TerminalLink::kAnswerLostUs);
+  link.Expire(PacedWriter::kAnswerLostUs);
   EXPECT_TRUE(link.MayStartFrame());
   EXPECT_EQ(link.Unconfirmed(), 3);
 }
