@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "platform/core/machine.h"
 #include "platform/terminal/pixel_encode.h"
 
 namespace dos {
@@ -28,7 +27,8 @@ void PixelPath::Frame(const Picture& p, int64_t now_us, std::string& out) {
   const bool kitty = choice_.protocol == PixelProtocol::kKitty;
   // A sixel image that reaches the bottom row scrolls the screen: it keeps
   // to the rows above.
-  PlaceInCells(p, choice_.cell_w, choice_.cell_h, kitty ? kRows : kRows - 1, !kitty, image_);
+  PlaceInCells(p, choice_.cell_w, choice_.cell_h, kitty ? choice_.rows : choice_.rows - 1, !kitty,
+               image_);
   char move[32];
   std::snprintf(move, sizeof move, "\x1b[%d;%dH", image_.row + 1, image_.column + 1);
   out += move;

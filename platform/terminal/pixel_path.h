@@ -1,19 +1,17 @@
 // The graphics modes drawn as pixels, where the terminal can draw them
 // (pixel_probe.h): the terminal host's frames while a graphics mode shows.
 //
-// A frame is the picture placed on the text area (pixel_image.h; a sixel
-// image on its top 24 rows, as one that reaches the bottom row scrolls the
-// screen) in the terminal's protocol (pixel_encode.h), written only when the picture's
-// pixels or the DAC changed since the last one (a fade step or the
-// plasma's colour cycling is a new frame), and at most kBytesPerSecond on
-// average: after a frame of N bytes the next waits until N / kBytesPerSecond
-// has passed (the host then draws the picture that is there by that time),
-// so that a picture that changes at every retrace (the plasma in sixel)
-// shows fewer frames instead of flooding the terminal. Frames are also
-// paced by the terminal's answers (terminal_link.h). The first frame after text
-// clears the cells to black, so that the bars beside a 4:3 or square
-// picture are black; when text comes back, and on every way out, the image
-// is cleared with the screen.
+// A frame is the picture placed on the text area (pixel_image.h; on 24 rows
+// of a terminal of 24; a sixel image one row less, as one that reaches the
+// bottom row scrolls the screen) in the terminal's protocol (pixel_encode.h), written only when the
+// picture's pixels or the DAC changed since the last one (a fade step or the plasma's colour
+// cycling is a new frame), and at most kBytesPerSecond on average: after a frame of N bytes the
+// next waits until N / kBytesPerSecond has passed (the host then draws the picture that is there by
+// that time), so that a picture that changes at every retrace (the plasma in sixel) shows fewer
+// frames instead of flooding the terminal. Frames are also paced by the terminal's answers
+// (terminal_link.h). The first frame after text clears the cells to black, so that the bars beside
+// a 4:3 or square picture are black; when text comes back, and on every way out, the image is
+// cleared with the screen.
 #pragma once
 
 #include <cstdint>

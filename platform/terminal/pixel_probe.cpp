@@ -43,6 +43,7 @@ PixelChoice ChoosePixels(bool asked, const PixelAnswers& a, int columns, int row
     c.cell_w = window_w / columns, c.cell_h = window_h / rows;
   }
   if (c.cell_w <= 0 || c.cell_h <= 0) return c;
+  c.rows = std::min(rows, 25);
   if (a.kitty) {
     c.protocol = PixelProtocol::kKitty;
   } else if (a.sixel) {

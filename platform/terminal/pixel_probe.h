@@ -46,6 +46,7 @@ struct PixelChoice {
   PixelProtocol protocol = PixelProtocol::kNone;
   int cell_w = 0, cell_h = 0;
   int registers = 256;  // colours a sixel image may have
+  int rows = 25;        // the terminal's rows the image may cover (at most 25)
 };
 
 // `asked`: the queries went out; `columns` x `rows` and the window size's
