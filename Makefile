@@ -28,7 +28,7 @@ build: deps
 
 release: deps-programs
 	@$(CONFIGURE) -DPACK_TESTS=OFF >/dev/null
-	@cmake --build $(BUILD) --target release -j $(JOBS)
+	@cmake --build $(BUILD) -j $(JOBS)
 
 run: release
 	@cd $(BUILD)/release && ./glixmag

@@ -13,22 +13,25 @@ standard input and output:
     bench/door.py BUILD_DIR
 """
 import os
-import select
 import shutil
-import socket
-import subprocess
 import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "lib"))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "support"))
 import harness  # noqa: E402
+import played_terminal as pt  # noqa: E402
 
 SPLASH_S = 5.0
 LINK_BYTES_PER_S = 33600 / 8
 
 
-class Call:
+class Call(pt.PlayedTerminal):
+    """A caller on the door's standard input and output, who answers every
+    query as it reads it, as fast as the door writes or at the link's rate."""
+
     def __init__(self, release, virtual, rate=None):
         self.folder = tempfile.mkdtemp(prefix="door-bench-")
         for name in ("gmag06-1.dat", "gmag06-2.dat"):
@@ -40,55 +43,33 @@ class Call:
         env.update(DOSHOST="door", DOSHOST_DROPFILE="DOOR32.SYS", DOSHOST_SEED="1")
         if virtual:
             env["DOSHOST_DOOR_CLOCK"] = "virtual"
-        self.sock, theirs = socket.socketpair()
-        self.proc = subprocess.Popen([os.path.join(release, "glixmag")], cwd=self.folder,
-                                     env=env, stdin=theirs, stdout=theirs,
-                                     stderr=subprocess.DEVNULL)
-        theirs.close()
-        self.rate = rate
-        self.start = time.time()
-        self.got = b""
-        self.last_byte_at = self.start
+        super().__init__([os.path.join(release, "glixmag")], self.folder, env,
+                         da_reply=b"\x1b[?1;0c", meta_state=None, link="stdio", read_rate=rate,
+                         encoding="cp437", rows=25, cols=80)
 
     def read_until_quiet(self, quiet_s=1.0, limit_s=60):
-        """Reads (at the link's rate) until nothing came for quiet_s."""
-        give_up = time.time() + limit_s
-        while time.time() < give_up:
-            chunk = 65536
-            if self.rate:
-                allowed = int((time.time() - self.start) * self.rate) - len(self.got)
-                if allowed <= 0:
-                    time.sleep(0.01)
-                    continue
-                chunk = min(chunk, allowed)
-            ready, _, _ = select.select([self.sock], [], [], 0.02)
-            if ready:
-                data = self.sock.recv(chunk)
-                if not data:
-                    return
-                self.got += data
-                self.last_byte_at = time.time()
-                self.sock.sendall(b"\x1b[?1;0c" * data.count(b"\x1b[c"))
-            elif time.time() - self.last_byte_at > quiet_s and b"News from the prez" in self.got:
+        """Reads until nothing came for quiet_s, at the main menu."""
+        give_up = time.monotonic() + limit_s
+        while time.monotonic() < give_up and not self.closed:
+            self.pump(0.02)
+            if time.monotonic() - self.last_read_at > quiet_s and b"News from the prez" in self.raw:
                 return
         raise harness.BenchError("the door did not settle at the menu")
 
     def step(self, keys):
-        before = len(self.got)
-        self.sock.sendall(keys)
+        before = len(self.raw)
+        self.type(keys)
         self.read_until_quiet()
-        return len(self.got) - before
+        return len(self.raw) - before
 
     def end(self):
+        self.type(b"\x1b\x1b")
         try:
-            self.sock.sendall(b"\x1b\x1b")
-        except OSError:
-            pass
-        try:
-            self.proc.wait(timeout=20)
+            self.finish(20)
         finally:
             if self.proc.poll() is None:
-                self.proc.kill()
+                self.kill()
+            self.close()
             shutil.rmtree(self.folder, ignore_errors=True)
 
 
@@ -98,7 +79,7 @@ def main():
     for _ in range(3):
         call = Call(release, virtual=True)
         call.read_until_quiet()
-        to_menu.append(len(call.got))
+        to_menu.append(len(call.raw))
         bar.append(call.step(b"\x1b[B"))
         article.append(call.step(b"\r"))
         call.end()
@@ -109,7 +90,7 @@ def main():
     for _ in range(3):
         call = Call(release, virtual=False, rate=LINK_BYTES_PER_S)
         call.read_until_quiet(quiet_s=1.5)
-        drawn.append((call.last_byte_at - call.start - SPLASH_S) * 1000)
+        drawn.append((call.last_read_at - call.started - SPLASH_S) * 1000)
         call.end()
     harness.figure("door at 33.6 kbit/s: splash's end to the menu fully drawn", drawn, "ms",
                    goal=harness.at_most(2000))

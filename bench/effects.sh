@@ -22,5 +22,5 @@ trap 'rm -rf "$work"' EXIT
 
 echo "headless host:"
 (cd "$work" && DOSHOST=headless DOSHOST_SCRIPT='@100000000 snap:end' "$bench" figures -) | sed 's/^/  /'
-python3 -B "$here/bench/lib/effects_terminal.py" "$bench"
+"${PACK_PYTHON:-/usr/bin/python3}" -B "$here/bench/lib/effects_terminal.py" "$bench"
 python3 -B "$here/bench/lib/effects_window.py" "$bench"

@@ -19,6 +19,11 @@ the fade as a user sees it, to within one frame.
 Each run is given one splash picture under both data file names, so that the
 picture that shows is known: the runs take turns with the two pictures.
 
+Last, the CPU of an article opened (from Enter to the fade-in done) on the
+16-colour path against the 24-bit one: two magazines at their menus, the article
+opened and closed in each in turn, pairs as the harness takes them; goal: the 16
+colours' CPU at most the 24-bit colour's.
+
   bench/magazine_terminal.py BUILD_DIR
 """
 import os
@@ -52,10 +57,12 @@ def folder(work, release, picture):
     return d
 
 
-def environment(audio_driver=None):
+def environment(audio_driver=None, term="xterm-256color", colorterm="truecolor"):
     env = {k: v for k, v in os.environ.items()
-           if not k.startswith("DOSHOST") and k != "SDL_AUDIODRIVER"}
-    env.update(TERM="xterm-256color", COLORTERM="truecolor")
+           if not k.startswith("DOSHOST") and k not in ("SDL_AUDIODRIVER", "COLORTERM")}
+    env["TERM"] = term
+    if colorterm:
+        env["COLORTERM"] = colorterm
     if audio_driver:
         env["SDL_AUDIODRIVER"] = audio_driver
     return env
@@ -92,6 +99,23 @@ def menu_shown(p):
     return lambda: p.screen.find("Quit!") is not None
 
 
+def article_fade_in(p, tally, what="the article"):
+    """Enter typed at the menu: waits for the article's fade-in as fade_in does,
+    the key typed during it scrolling the text; returns the frame that shows it."""
+    p.type("Enter")
+    shown = [None]
+
+    def article_shown():
+        if p.screen.find("eXtract") is None:
+            return False
+        shown[0] = [p.screen.text(r) for r in WINDOW]
+        return True
+    _, scrolled = fade_in(p, article_shown, "Down",
+                          lambda: [p.screen.text(r) for r in WINDOW] != shown[0],
+                          what, tally, "article")
+    return scrolled
+
+
 def one_run(folder_, picture, audio, t):
     rss = os.path.join(folder_, "rss")
     p = PtyProgram(["./glixmag"], folder_, environment(AUDIO[audio]), rss_file=rss)
@@ -116,17 +140,7 @@ def one_run(folder_, picture, audio, t):
             p.pump(0.1)
 
         at_key = len(p.frames)
-        p.type("Enter")
-        shown = [None]
-
-        def article_shown():
-            if p.screen.find("eXtract") is None:
-                return False
-            shown[0] = [p.screen.text(r) for r in WINDOW]
-            return True
-        _, scrolled = fade_in(p, article_shown, "Down",
-                              lambda: [p.screen.text(r) for r in WINDOW] != shown[0],
-                              "the article", t, "article")
+        scrolled = article_fade_in(p, t)
         t.setdefault("article", []).append(
             sum(len(f.data) + len(f.loose_before) for f in p.frames[at_key:scrolled.index]))
 
@@ -170,6 +184,43 @@ def idle_run(folder_, audio_driver):
         p.kill()
 
 
+# The paths an article's CPU is compared on: TERM and COLORTERM.
+ARTICLE_PATHS = {"16 colours": ("xterm-16color", None), "24-bit colour": ("xterm-256color",
+                                                                          "truecolor")}
+
+
+def article_cpu(folder_):
+    """CPU seconds of an article opened, on each path of ARTICLE_PATHS, in pairs."""
+    progs = {}
+    try:
+        for path, (term, colorterm) in ARTICLE_PATHS.items():
+            p = PtyProgram(["./glixmag"], folder_, environment(None, term, colorterm))
+            progs[path] = p
+            fade_in(p, menu_shown(p), "Up", lambda: highlighted(p, "News from the prez"),
+                    "the main menu (%s)" % path, {}, "menu")
+
+        def open_article(path):
+            p = progs[path]
+            p.pump(0.2)
+            before = p.cpu_ns()
+            article_fade_in(p, {}, "the article (%s)" % path)
+            cpu = cpu_delta_ns(before, p.cpu_ns()) / 1e9
+            p.type("Esc")
+            fade_in(p, menu_shown(p), "Up", lambda: highlighted(p, "News from the prez"),
+                    "the main menu after the article (%s)" % path, {}, "menu")
+            return cpu
+        a, b = harness.interleave(lambda: open_article("16 colours"),
+                                  lambda: open_article("24-bit colour"))
+        for p in progs.values():
+            p.type("Esc")
+            if p.finish(15) != 0:
+                raise harness.BenchError("the magazine ended with code %d" % p.exit_code)
+        return a, b
+    finally:
+        for p in progs.values():
+            p.kill()
+
+
 def sound_device():
     runtime = os.environ.get("XDG_RUNTIME_DIR", "/run/user/%d" % os.getuid())
     return os.path.exists("/dev/snd") or os.path.exists(os.path.join(runtime, "pulse/native"))
@@ -203,6 +254,15 @@ def main():
         f("fade-in wall time (64 retraces)", t["fade ms"], "ms",
           goal=harness.about(FADE_MS, RETRACE_MS, " ms"))
         f("magazine peak RSS (terminal, menu and an article)", t["rss"], "kB")
+
+        harness.note("magazine in a terminal: an article opened, 16 colours and 24-bit colour")
+        a, b = article_cpu(folders[SPLASH[0]])
+        f("magazine CPU, article opened (fade out, draw, fade in), 16 colours", [1000 * x for x in a],
+          "ms")
+        f("magazine CPU, article opened (fade out, draw, fade in), 24-bit colour",
+          [1000 * x for x in b], "ms")
+        harness.ratio("magazine CPU, article opened, 16 colours", "24-bit colour", a, b,
+                      goal=harness.at_most(1))
 
         default = "default audio, %s" % (
             "a sound device is present" if sound_device() else "no sound device: silent")

@@ -1,14 +1,19 @@
 #!/usr/bin/env python3
-"""topstats and rglist against cat on made-up user files of 10k, 100k and 1M
-records (rgtools/samples/make_users.py), with a warm page cache:
+"""topstats and rglist against their floors on made-up user files of 10k, 100k
+and 1M records (rgtools/samples/make_users.py), with a warm page cache:
 
-  topstats stats.cfg            vs  cat USERS.DAT > /dev/null                      goal <= 1.1
-  rglist DIR out head mid foot  vs  cat USERS.DAT > /dev/null; cat out > copy      goal <= 1.3
+  topstats stats.cfg            vs  cat USERS.DAT >/dev/null
+  rglist DIR out head mid foot  vs  cat USERS.DAT >/dev/null;
+                                    dd if=out of=copy bs=1M conv=fdatasync
 
-each pair run side by side (A B A B ...), the tools' own times (which the machine's
-load moves more than the ratios), and the peak RSS of each tool at each
-size, which should not grow with the file (goal: 1M within 10 % of 10k). Both
-tools run with output and input redirected, as from a nightly event.
+rglist's floor writes the list's bytes to a new file with one fdatasync, as the
+lister does before it puts the list in place, so that crash safety is paid on
+both sides. Goals: at 1M the ratio, topstats <= 1.05 and rglist <= 1.2; at 10k,
+where fixed costs dominate, each within 2 ms of its floor. Each pair is run side
+by side (A B A B ...); the tools' own times (which the machine's load moves more
+than the ratios) and the peak RSS of each tool at each size, which should not
+grow with the file (goal: 1M within 10 % of 10k), are printed too. Both tools run
+with output and input redirected, as from a nightly event.
 
   bench/rgtools.py BUILD_DIR
 """
@@ -25,6 +30,23 @@ HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SIZES = [("10k", 10_000), ("100k", 100_000), ("1M", 1_000_000)]
 RSS_RUNS = 3
 STATS_CFG = "%s\r\nbull\r\n1\r\n0.5\r\n2.5\r\n"  # users directory, bulletin base, three rates
+
+
+TOPSTATS_FLOOR = "cat USERS.DAT >/dev/null"
+RGLIST_FLOOR = "cat USERS.DAT >/dev/null; dd if=out of=copy bs=1M conv=fdatasync"
+FIXED_COST_MS = 2  # at the smallest size
+
+
+def compare(name, size, floor, a, b, ratio_goal):
+    """The tool's own times, its ratio to the floor (with the goal at the largest
+    size) and, at the smallest, its time over the floor's."""
+    ms = [1000 * x for x in a]
+    harness.figure("%s %s" % (name, size), ms, "ms")
+    harness.ratio("%s %s" % (name, size), floor, a, b,
+                  goal=harness.at_most(ratio_goal) if size == SIZES[-1][0] else None)
+    if size == SIZES[0][0]:
+        harness.difference("%s %s" % (name, size), floor, ms, [1000 * x for x in b], "ms",
+                           goal=harness.at_most(FIXED_COST_MS, " ms"))
 
 
 def make_users(record_bytes, records, path):
@@ -59,7 +81,7 @@ def main():
             shutil.copy(os.path.join(HERE, "rgtools/samples", f), f)
 
         rss = {}
-        for name, records in SIZES:
+        for name, _ in SIZES:
             harness.note("rgtools: %s records" % name)
             users = "stats-%s/USERS.DAT" % name
             cfg = "stats-%s.cfg" % name
@@ -68,17 +90,15 @@ def main():
             top = [topstats, cfg]
             a, b = harness.interleave(lambda: harness.run_timed(top),
                                       lambda: harness.run_timed(["cat", users]))
-            harness.figure("topstats %s" % name, [1000 * x for x in a], "ms")
-            harness.ratio("topstats %s" % name, "cat", a, b, goal=harness.at_most(1.1))
+            compare("topstats", name, TOPSTATS_FLOOR, a, b, 1.05)
 
             users = "list-%s/USERS.DAT" % name
             out = "users-%s.lst" % name
             lst = [rglist, "list-" + name, out, "listhead.ans", "listmid.ans", "listfoot.ans"]
-            a, b = harness.interleave(
-                lambda: harness.run_timed(lst),
-                lambda: harness.run_timed(["cat", users], (["cat", out], "copy.lst")))
-            harness.figure("rglist %s" % name, [1000 * x for x in a], "ms")
-            harness.ratio("rglist %s" % name, "cat + cat", a, b, goal=harness.at_most(1.3))
+            copy = ["dd", "if=" + out, "of=copy.lst", "bs=1M", "conv=fdatasync", "status=none"]
+            a, b = harness.interleave(lambda: harness.run_timed(lst),
+                                      lambda: harness.run_timed(["cat", users], copy))
+            compare("rglist", name, RGLIST_FLOOR, a, b, 1.2)
 
             for tool, argv in (("topstats", top), ("rglist", lst)):
                 rss[tool, name] = [harness.peak_rss_kb(argv) for _ in range(RSS_RUNS)]

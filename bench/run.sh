@@ -8,13 +8,19 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
+# The played terminal (tests/support/played_terminal.py) takes Debian's
+# python3-pyte, which the system's Python has (another python3 first on PATH
+# may not).
+PACK_PYTHON=/usr/bin/python3
+[ -x "$PACK_PYTHON" ] || PACK_PYTHON=python3
+export PACK_PYTHON
 failed=()
 for script in "$here"/*.py "$here"/*.sh; do
   [ -e "$script" ] || continue
   [ "$(basename "$script")" = run.sh ] && continue
   echo "== $(basename "$script")" >&2
   case $script in
-    *.py) python3 -B "$script" "$build" ;;
+    *.py) "$PACK_PYTHON" -B "$script" "$build" ;;
     *) bash "$script" "$build" ;;
   esac || failed+=("$(basename "$script")")
 done

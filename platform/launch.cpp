@@ -20,8 +20,8 @@
 //   DOSHOST=door                a BBS door (platform/door/door_host.h), for the
 //                               programs that are doors:
 //     DOSHOST_DROPFILE    the drop file the BBS wrote (DOOR32.SYS, DOOR.SYS, DORINFOn.DEF)
-//     DOSHOST_DOOR_PORT   a local TCP port of the BBS to connect to for the caller
-//     DOSHOST_DOOR_IDLE   minutes without a key before the door ends (10)
+//     DOSHOST_DOOR_PORT   a local TCP port of the BBS to connect to for the caller (1-65535)
+//     DOSHOST_DOOR_IDLE   minutes without a key before the door ends (10), or seconds ("90s")
 //     DOSHOST_DOOR_ICE    1: the callers' terminals show bright backgrounds (iCE colour)
 //     DOSHOST_DOOR_DEL    delete: DEL is the Delete key (else Backspace)
 //     DOSHOST_DOOR_NODES  the folder of the nodes' own folders (nodes)
@@ -173,6 +173,24 @@ std::string ShareFolder(const char* argv0, std::string_view share_name) {
   return (exe.parent_path().parent_path() / "share" / share_name).string();
 }
 
+// DOSHOST_DOOR_IDLE: minutes, or seconds with an "s" after them ("90s").
+bool IdleSeconds(int64_t fallback_s, int64_t& seconds) {
+  const std::string v = Env("DOSHOST_DOOR_IDLE");
+  if (v.empty() || v.back() != 's') {
+    int64_t minutes = 0;
+    if (!EnvNumber("DOSHOST_DOOR_IDLE", 1, kMaxIdleMinutes, fallback_s / 60, minutes)) return false;
+    seconds = minutes * 60;
+    return true;
+  }
+  const char* last = v.data() + v.size() - 1;
+  auto [end, error] = std::from_chars(v.data(), last, seconds);
+  if (error == std::errc() && end == last && seconds >= 1 && seconds <= kMaxIdleMinutes * 60)
+    return true;
+  std::fprintf(stderr, "DOSHOST_DOOR_IDLE=%s is not a whole number of seconds from 1 to %d.\n",
+               v.c_str(), kMaxIdleMinutes * 60);
+  return false;
+}
+
 int RunDoor(const std::vector<std::string>& args, const ProgramMain& program,
             const InteractiveHosts& hosts) {
   if (!hosts.door) {
@@ -182,11 +200,10 @@ int RunDoor(const std::vector<std::string>& args, const ProgramMain& program,
   door::DoorSettings s;
   s.drop_file = Env("DOSHOST_DROPFILE");
   int64_t port = 0, idle = 0;
-  if (!EnvNumber("DOSHOST_DOOR_PORT", 1, 65535, 0, port) ||
-      !EnvNumber("DOSHOST_DOOR_IDLE", 1, kMaxIdleMinutes, s.idle_minutes, idle))
+  if (!EnvNumber("DOSHOST_DOOR_PORT", 1, 65535, 0, port) || !IdleSeconds(s.idle_seconds, idle))
     return kSettingRefused;
   s.connect_port = static_cast<int>(port);
-  s.idle_minutes = static_cast<int>(idle);
+  s.idle_seconds = static_cast<int>(idle);
   s.ice_colour = Env("DOSHOST_DOOR_ICE") == "1";
   s.del_is_delete = Env("DOSHOST_DOOR_DEL") == "delete";
   s.virtual_clock = Env("DOSHOST_DOOR_CLOCK") == "virtual";

@@ -11,9 +11,11 @@ programs=(cmake g++ make pkg-config python3 libsdl2-dev libadplug-dev zlib1g-dev
           lrzsz scdoc)
 # The tests and benchmarks: GoogleTest, the terminals they play (tmux, pyte),
 # the tools they compare with (adplay, ImageMagick's identify), the format check,
-# seabios, whose VGA BIOS the font tables were taken from, and man, which
-# reads the installed manual pages.
-tests=(libgtest-dev libgmock-dev tmux python3-pyte adplay imagemagick clang-format seabios man-db)
+# seabios, whose VGA BIOS the font tables were taken from, man, which reads
+# the installed manual pages, and sox, which tools/tune_figures.sh measures
+# the tunes with.
+tests=(libgtest-dev libgmock-dev tmux python3-pyte adplay imagemagick clang-format seabios man-db
+       sox)
 if [ $# -eq 0 ]; then
   pkgs=("${programs[@]}" "${tests[@]}")
 elif [ "$1" = "--programs" ]; then

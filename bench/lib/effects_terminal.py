@@ -7,89 +7,101 @@
    host's look for input in every poll.
 2. The sand's frames a second as it runs, with its own pacing.
 3. The bytes a second the terminal host writes while each effect runs
-   (plasma at Speed 20, sand, credits), in 24-bit colour and in 256 colours.
-   The script reads everything at once, as a fast local terminal would.
+   (plasma at Speed 20, sand, credits), in 24-bit colour and in 256 colours,
+   and the program's CPU meanwhile. The script reads everything at once, as a
+   fast local terminal would.
+4. The plasma's CPU against that of cat writing the same bytes to a terminal
+   (a pseudo-terminal with the same output settings, read the same way),
+   window by window: goal at most 2 x. The sand on a full screen (every grain
+   lands above the top row), for its CPU: goal at most 1 % of one core.
 
-The terminal is 100 x 30 and answers the primary device attributes query.
+The terminal (tests/support/played_terminal.py) is 100 x 30 and answers the
+primary device attributes query.
 """
-import fcntl
+import glob
 import os
 import pty
 import select
 import statistics
-import struct
 import subprocess
 import sys
 import tempfile
-import termios
 import time
 
-ROWS, COLS = 30, 100
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests",
+                                "support"))
+import played_terminal as pt  # noqa: E402
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+
 WINDOWS, WINDOW_S, SETTLE_S = 5, 1.0, 1.5
 PACED_RUNS, PACED_S = 5, 3.0
 
 
-def spawn(args, colour, cwd):
-    master, slave = pty.openpty()
-    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
+def spawn(args, colour, cwd, limit=None, on_bytes=None):
+    """The effect on a played terminal that answers every device attributes
+    query (the host paces its frames by the answers) and takes `limit` bytes
+    a second (None: everything at once, as a fast local terminal would)."""
     env = {k: v for k, v in os.environ.items() if not k.startswith("DOSHOST")}
     env["TERM"] = "xterm-256color"
     env.pop("COLORTERM", None)
     if colour == "truecolor":
         env["COLORTERM"] = "truecolor"
     env["SDL_AUDIODRIVER"] = "dummy"
-    proc = subprocess.Popen(args, stdin=slave, stdout=slave, stderr=slave, cwd=cwd, env=env,
-                            start_new_session=True)
+    return pt.PlayedTerminal(args, cwd, env, da_reply=b"\x1b[?62;22c", read_rate=limit,
+                             on_bytes=on_bytes, screen=False)
+
+
+def bytes_in(term, seconds):
+    """Reads for that long; the bytes read."""
+    before = term.received
+    term.pump(seconds)
+    return term.received - before
+
+
+def cpu_s(pid):
+    """CPU seconds of the process's threads so far (scheduler statistics)."""
+    total = 0
+    for path in glob.glob("/proc/%d/task/*/schedstat" % pid):
+        try:
+            with open(path) as f:
+                total += int(f.read().split()[0])
+        except (OSError, ValueError, IndexError):
+            pass  # the thread ended meanwhile
+    return total / 1e9
+
+
+def cat_cpu_s(data, work):
+    """CPU seconds (user and system) of cat writing the bytes to a terminal that
+    is read at once, its output settings as the host leaves them (the kernel's
+    output processing on), so that the kernel's share is the same."""
+    path = os.path.join(work, "bytes")
+    with open(path, "wb") as f:
+        f.write(data)
+    master, slave = pty.openpty()
+    proc = subprocess.Popen(["cat", path], stdin=subprocess.DEVNULL, stdout=slave,
+                            stderr=subprocess.DEVNULL)
     os.close(slave)
-    return proc, master
-
-
-class Reader:
-    def __init__(self, master, limit=None):
-        self.master, self.total = master, 0
-        self.limit = limit  # bytes a second the terminal takes, None for no limit
-        self.tail = b""  # the end of the last read, where a query may begin
-
-    def pump(self, seconds):
-        """Reads for that long; returns the bytes read."""
-        start = time.monotonic()
-        end, got = start + seconds, 0
-        while True:
-            left = end - time.monotonic()
-            if left <= 0:
-                return got
-            if self.limit and got > self.limit * (time.monotonic() - start):
-                time.sleep(min(left, 0.005))
-                continue
-            r, _, _ = select.select([self.master], [], [], left)
-            if not r:
-                continue
-            try:
-                data = os.read(self.master, 4096 if self.limit else 65536)
-            except OSError:
-                return got
-            if not data:
-                return got
-            got += len(data)
-            self.total += len(data)
-            # Every device attributes query is answered, as a terminal does:
-            # the host paces its frames by the answers.
-            seen = self.tail + data
-            for _ in range(seen.count(b"\x1b[c")):
-                os.write(self.master, b"\x1b[?62;22c")
-            self.tail = seen[-2:] if not seen.endswith(b"\x1b[c") else b""
-
-
-def finish(proc, reader, key):
-    os.write(reader.master, key)
-    for _ in range(50):
-        reader.pump(0.1)
-        if proc.poll() is not None:
+    while True:
+        r, _, _ = select.select([master], [], [], 5)
+        if not r:
             break
-    if proc.poll() is None:
-        proc.kill()
-    proc.wait()
-    os.close(reader.master)
+        try:
+            if not os.read(master, 65536):
+                break
+        except OSError:
+            break
+    _, _, usage = os.wait4(proc.pid, 0)
+    os.close(master)
+    return usage.ru_utime + usage.ru_stime
+
+
+def finish(term, key):
+    term.type(key)
+    if term.finish(5) is None:
+        term.kill()
+    term.close()
 
 
 def report(name, values, unit):
@@ -102,12 +114,10 @@ def main():
     bench = os.path.abspath(sys.argv[1])
     with tempfile.TemporaryDirectory() as work:
         out = os.path.join(work, "figures.txt")
-        proc, master = spawn([bench, "figures", out], "truecolor", work)
-        reader = Reader(master)
-        while proc.poll() is None:
-            reader.pump(0.2)
-        reader.pump(0.2)
-        os.close(master)
+        term = spawn([bench, "figures", out], "truecolor", work)
+        while not term.ended():
+            term.pump(0.2)
+        term.close()
         print("terminal host (pseudo-terminal, 24-bit colour):")
         for line in open(out):
             print("  " + line.rstrip())
@@ -116,22 +126,49 @@ def main():
         # figure for the window comes from effects_window.py.
         paced = []
         for _ in range(PACED_RUNS):
-            proc, master = spawn([bench, "sand-paced", out, "0"], "truecolor", work)
-            reader = Reader(master)
-            reader.pump(PACED_S)
-            finish(proc, reader, b"\x1b")
+            term = spawn([bench, "sand-paced", out, "0"], "truecolor", work)
+            term.pump(PACED_S)
+            finish(term, b"\x1b")
             paced.append(float(open(out).read().split()[0]))
         report("sand frames a second, paced, grains falling, terminal host", paced, "frames/s")
 
+        plasma_ratio = {}
         for effect, key in (("plasma", b"\x1b"), ("sand", b"\x1b"), ("credits", b" ")):
             for colour in ("truecolor", "256"):
-                proc, master = spawn([bench, effect], colour, work)
-                reader = Reader(master)
-                reader.pump(SETTLE_S)
-                rates = [reader.pump(WINDOW_S) / WINDOW_S for _ in range(WINDOWS)]
-                finish(proc, reader, key)
+                kept = []
+                term = spawn([bench, effect], colour, work, on_bytes=kept.append)
+                term.pump(SETTLE_S)
+                rates, cpu, ratios = [], [], []
+                for _ in range(WINDOWS):
+                    kept.clear()
+                    before = cpu_s(term.program)
+                    rates.append(bytes_in(term, WINDOW_S) / WINDOW_S)
+                    cpu.append(cpu_s(term.program) - before)
+                    if effect == "plasma":
+                        ratios.append(cpu[-1] / cat_cpu_s(b"".join(kept), work))
+                finish(term, key)
                 report("terminal bytes written, %s, %s" % (effect, colour),
                        [r / 1e6 for r in rates], "MB/s")
+                report("terminal host CPU, %s, %s" % (effect, colour),
+                       [100 * c / WINDOW_S for c in cpu], "% of one core")
+                if ratios:
+                    plasma_ratio[colour] = ratios
+        for colour, ratios in plasma_ratio.items():
+            print(harness.line("terminal host CPU, plasma, %s, vs cat writing its bytes to a "
+                               "terminal" % colour, ratios, "ratio", harness.at_most(2)))
+
+        # The sand once no grain can show any more: the frames stop.
+        term = spawn([bench, "sand-full"], "truecolor", work)
+        term.pump(SETTLE_S + 4)  # the field is built unpaced first
+        cpu = []
+        for _ in range(WINDOWS):
+            before = cpu_s(term.program)
+            term.pump(WINDOW_S)
+            cpu.append(100 * (cpu_s(term.program) - before) / WINDOW_S)
+        finish(term, b"\x1b")
+        print(harness.line("terminal host CPU, sand on a full screen, truecolor", cpu,
+                           "% of one core", harness.at_most(1, " %")))
+        sys.stdout.flush()
 
         # A terminal that takes 100 kB a second: the host writes what it can
         # take and drops the frames in between; the effect still ends at once.
@@ -139,15 +176,14 @@ def main():
         for effect in ("plasma", "credits"):
             ends = []
             for _ in range(3):
-                proc, master = spawn([bench, effect], "truecolor", work)
-                reader = Reader(master, limit)
-                reader.pump(SETTLE_S + 2)
-                os.write(master, b"\x1b")
+                term = spawn([bench, effect], "truecolor", work, limit)
+                term.pump(SETTLE_S + 2)
+                term.type(b"\x1b")
                 t0 = time.monotonic()
-                while proc.poll() is None and time.monotonic() - t0 < 10:
-                    reader.pump(0.01)
+                while not term.ended() and time.monotonic() - t0 < 10:
+                    term.pump(0.01)
                 ends.append(time.monotonic() - t0)
-                finish(proc, reader, b"\x1b")
+                finish(term, b"\x1b")
             report("slow terminal (100 kB/s), %s: key to exit" % effect, ends, "s")
 
 

@@ -5,11 +5,13 @@ Every figure is one line on standard output:
 
     NAME: min X / median Y / max Z UNIT (n=N)
     NAME vs BASE: min X / median Y / max Z ratio (n=N)
+    NAME over BASE: min X / median Y / max Z UNIT (n=N)
 
 A figure with a goal adds `  goal <= G ok` (or `over`; a range goal can also say
 `under`), judged on the median. A comparison runs the program and its baseline
 interleaved, A B A B ..., after a warm-up pair that is not counted; each ratio is
-A over the B of the same pair, so both halves of a ratio saw the same machine.
+A over the B of the same pair (each difference A less that B), so both halves of
+a ratio saw the same machine. BASE names the baseline by its command.
 Progress and notes go to standard error. A script that cannot measure (a program
 under test failed or did not show what was waited for: BenchError) says so there
 and exits with 1; bench/run.sh goes on with the others and fails at the end.
@@ -26,6 +28,8 @@ runs each with the build folder as its one argument. From Python:
     a, b = harness.interleave(lambda: harness.run_timed(["./prog", "x"]),
                               lambda: harness.run_timed(["cat", "x"]))   # seconds
     harness.ratio("prog", "cat", a, b, goal=harness.at_most(1.1))
+    harness.difference("prog", "cat", [1000 * x for x in a], [1000 * x for x in b], "ms",
+                       goal=harness.at_most(2, " ms"))
     harness.figure("prog peak RSS", [harness.peak_rss_kb(["./prog", "x"])], "kB")
 
 For figures of a program in a terminal, pty_recorder.PtyProgram runs it on a
@@ -81,6 +85,13 @@ def summary(values):
     n = len(s)
     median = s[n // 2] if n % 2 else (s[n // 2 - 1] + s[n // 2]) / 2
     return Summary(s[0], median, s[-1], n)
+
+
+def pair_differences(a, b):
+    """Each program sample less the baseline sample of its own pair."""
+    if len(a) != len(b):
+        raise BenchError("%d program runs but %d baseline runs" % (len(a), len(b)))
+    return [x - y for x, y in zip(a, b)]
 
 
 def pair_ratios(a, b):
@@ -140,6 +151,11 @@ def figure(name, values, unit, goal=None):
 def ratio(name, base, a, b, goal=None):
     """Prints NAME vs BASE from the paired samples a (program) and b (baseline)."""
     return figure("%s vs %s" % (name, base), pair_ratios(a, b), "ratio", goal)
+
+
+def difference(name, base, a, b, unit, goal=None):
+    """Prints NAME over BASE: the paired samples a (program) less b (baseline)."""
+    return figure("%s over %s" % (name, base), pair_differences(a, b), unit, goal)
 
 
 # --- runs -----------------------------------------------------------------------------

@@ -113,6 +113,13 @@ class Screen:
                     self.fg = colour
                 else:
                     self.bg = colour
+            elif 30 <= p <= 37 or 40 <= p <= 47:
+                # The eight ANSI colours: black as 0, the others apart from any RGB.
+                colour = 0 if p % 10 == 0 else 0x2000000 + p % 10
+                if p < 40:
+                    self.fg = colour
+                else:
+                    self.bg = colour
             elif p == 39:
                 self.fg = None
             elif p == 49:

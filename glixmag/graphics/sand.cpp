@@ -29,6 +29,12 @@ constexpr uint8_t kEscMake = 1;
 constexpr int kFramesPerRetrace = 128;
 constexpr int kFrameBudgetMs = 2;
 constexpr int kFramesBetweenClockLooks = 8;
+constexpr int kFastest = 8;  // the speeds are 1..8
+// The columns a grain can come to rest in: poured in 30..629, it slides at
+// most kFastest columns at a time, and not past the slide limits.
+constexpr int kFirstReachable = kLeftmostSlide + 1 - kFastest;
+constexpr int kLastReachable = kRightmostSlide - 1 + kFastest;
+static_assert(kFirstReachable >= 0 && kLastReachable < kSandColumns);
 
 void PourNewGrain(int s) { Sand.grains[Sand.count++] = {Sand.pour, kStartHeight, s}; }
 
@@ -106,13 +112,30 @@ void SandFrame() {
   ++Sand.frames;
 }
 
+bool SandCanShowMore() {
+  for (int x = kFirstReachable; x <= kLastReachable; ++x)
+    if (Sand.columns[x] < kSandRows) return true;
+  return false;
+}
+
 void RunSand() {
   StartSand();
+  PlaySand();
+  dos::SetVideoMode(dos::kModeText);
+}
+
+void PlaySand() {
   int frames = 0;
   int64_t batch_ms = dos::NowMs();
   for (;;) {
     SandFrame();
     if (dos::InPort(0x60) == kEscMake) break;
+    if (frames == 0 && !SandCanShowMore()) {
+      // Every grain lands above the top row now: no frame can change the
+      // screen again, so none is run; the keyboard is looked at each retrace.
+      while (dos::InPort(0x60) != kEscMake) dos::WaitRetraceStart();
+      break;
+    }
     ++frames;
     bool over_budget =
         frames % kFramesBetweenClockLooks == 0 && dos::NowMs() - batch_ms >= kFrameBudgetMs;
@@ -122,7 +145,6 @@ void RunSand() {
       batch_ms = dos::NowMs();
     }
   }
-  dos::SetVideoMode(dos::kModeText);
 }
 
 }  // namespace glix

@@ -7,7 +7,10 @@
 // pixels lower slides there, up to its speed in columns away, and slides on
 // until it finds no lower place. There are always 200 grains in flight; now
 // and then the pour column jumps. Only Esc, seen at the keyboard port, ends
-// the effect; the keys stay in the queue.
+// the effect; the keys stay in the queue. While grains can still land on the
+// screen the frames keep their pace: 128 of them between two retraces, fewer
+// once they cost more than a 486 took for them (sand.cpp); once none can,
+// the frames stop and the effect waits a retrace at a time for Esc.
 #pragma once
 
 #include <cstdint>
@@ -41,11 +44,18 @@ void RunSand();
 // planes, write mode 2), an empty field and its first grain.
 void StartSand();
 
+// The frames, paced, from the field as it is until Esc is down.
+void PlaySand();
+
 // One frame: every grain in flight falls, the ones that land are painted and
 // replaced by new grains, and the pour column may move.
 void SandFrame();
 
 // Moves a grain that has come to rest at (g.x, g.h) to where it slides.
 void SlideGrain(Grain& g);
+
+// False once every column a grain can reach is piled above the top row:
+// no frame can change the screen any more.
+bool SandCanShowMore();
 
 }  // namespace glix

@@ -6,6 +6,7 @@
 #include "glixmag/content/screens.h"
 #include "glixmag/graphics/crunched_screen.h"
 #include "glixmag/graphics/fades.h"
+#include "glixmag/shell/magazine_files.h"
 #include "platform/core/console.h"
 #include "platform/core/dosfile.h"
 #include "platform/core/keys.h"
@@ -26,6 +27,15 @@ constexpr const char* kExtractPrompt =
     " Filename:                                                                      ";
 constexpr const char* kExtractDone =
     " Article has been successfully extracted.      Press a key to continue...       ";
+// What the status row says instead where the user does not get the file: a
+// name of the magazine's own files (written, it would replace or shadow
+// them), or a download the user's terminal did not take.
+constexpr const char* kExtractRefused =
+    " That name is the magazine's own file.         Press a key to continue...       ";
+constexpr const char* kDownloadNotStarted =
+    " Your terminal did not start the download.     Press a key to continue...       ";
+constexpr const char* kDownloadBroken =
+    " The download did not complete.                Press a key to continue...       ";
 
 // Viewer state of the open article.
 int g_article = 1;
@@ -129,6 +139,22 @@ std::string ReadExtractName() {
   }
 }
 
+// Writes the article under `file` and hands it over; what the status row
+// then says.
+const char* ExtractTo(const std::string& file) {
+  if (IsMagazineFile(file)) return kExtractRefused;
+  dos::TextWriter out;
+  if (int err = out.Create(file)) dos::RunError(err, "ExtractArticle");
+  for (int32_t n = 1; n <= LineCount(); ++n) out.WriteLine(WithoutCodes(ArticleLine(g_article, n)));
+  if (int err = out.Close()) dos::RunError(err, "ExtractArticle");
+  switch (dos::DeliverUserFile(file)) {
+    case dos::Delivery::kDone: return kExtractDone;
+    case dos::Delivery::kNotStarted: return kDownloadNotStarted;
+    case dos::Delivery::kBroken: return kDownloadBroken;
+  }
+  return kDownloadBroken;
+}
+
 void ExtractArticle() {
   dos::MoveCursor(1, kStatusRow);
   dos::SetBackground(1);
@@ -141,17 +167,10 @@ void ExtractArticle() {
   dos::SetBackground(0);
   dos::SetCursorShape(dos::kCursorHidden);
   if (!IsBlankName(name)) {
-    const std::string file = dos::UserFileName(name);
-    dos::TextWriter out;
-    if (int err = out.Create(file)) dos::RunError(err, "ExtractArticle");
-    for (int32_t n = 1; n <= LineCount(); ++n)
-      out.WriteLine(WithoutCodes(ArticleLine(g_article, n)));
-    if (int err = out.Close()) dos::RunError(err, "ExtractArticle");
-    dos::DeliverUserFile(file);
     dos::SetBackground(1);
     dos::MoveCursor(1, kStatusRow);
     dos::SetForeground(7);
-    dos::WriteText(kExtractDone);
+    dos::WriteText(ExtractTo(dos::UserFileName(name)));
     dos::SetBackground(0);
     if (dos::GetKey() == 0) dos::GetKey();
   }

@@ -12,6 +12,7 @@
 #include "glixmag/graphics/fades.h"
 #include "glixmag/graphics/plasma.h"
 #include "glixmag/graphics/splash.h"
+#include "glixmag/shell/magazine_files.h"
 #include "glixmag/shell/main_menu.h"
 #include "glixmag/shell/music_kit.h"
 #include "glixmag/shell/random.h"
@@ -24,7 +25,6 @@ namespace glix {
 
 namespace {
 
-constexpr const char* kSplashFiles[2] = {"gmag06-1.dat", "gmag06-2.dat"};
 constexpr const char* kSplashNames[2] = {"GMAG06-1.DAT", "GMAG06-2.DAT"};
 constexpr int kSplashMs = 5000;
 constexpr int kClosingMs = 2000;

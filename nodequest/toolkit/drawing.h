@@ -8,11 +8,17 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/pc_colours.h"
+
 namespace toolkit {
 
-constexpr int Black = 0, Blue = 1, Green = 2, Cyan = 3, Red = 4, Magenta = 5, Brown = 6,
-              Light_Grey = 7, Dark_Grey = 8, Light_Blue = 9, Light_Green = 10, Light_Cyan = 11,
-              Light_Red = 12, Light_Magenta = 13, Yellow = 14, White = 15;
+// The PC's colours (pc_colours.h) under the toolkit's own names.
+constexpr int Black = dos::kBlack, Blue = dos::kBlue, Green = dos::kGreen, Cyan = dos::kCyan,
+              Red = dos::kRed, Magenta = dos::kMagenta, Brown = dos::kBrown,
+              Light_Grey = dos::kLightGrey, Dark_Grey = dos::kDarkGrey,
+              Light_Blue = dos::kLightBlue, Light_Green = dos::kLightGreen,
+              Light_Cyan = dos::kLightCyan, Light_Red = dos::kLightRed,
+              Light_Magenta = dos::kLightMagenta, Yellow = dos::kYellow, White = dos::kWhite;
 
 // · (250): the empty cells of an input field, in the form and the question.
 constexpr char Field_Fill = '\xFA';

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -108,6 +109,19 @@ bool SameFile(std::string_view dos_name, std::string_view other_dos_name) {
          a.st_ino == b.st_ino;
 }
 
+bool NamesCurrentFolderEntry(std::string_view dos_name, std::string_view entry) {
+  std::string path = HostPath(dos_name);
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  const size_t slash = path.rfind('/');
+  const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string folder =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  struct stat here, there;
+  return ::strcasecmp(last.c_str(), std::string(entry).c_str()) == 0 && ::stat(".", &here) == 0 &&
+         ::stat(folder.c_str(), &there) == 0 && here.st_dev == there.st_dev &&
+         here.st_ino == there.st_ino;
+}
+
 namespace {
 std::string g_data_folder;
 }  // namespace
@@ -118,7 +132,7 @@ const std::string& DataFolder() { return g_data_folder; }
 
 std::string UserFileName(std::string_view typed) { return H().UserFileName(typed); }
 
-void DeliverUserFile(std::string_view written) { H().DeliverUserFile(written); }
+Delivery DeliverUserFile(std::string_view written) { return H().DeliverUserFile(written); }
 
 std::string DataFile(std::string_view dos_name) {
   std::string name(dos_name);
@@ -246,6 +260,12 @@ int CloseTogether(TextWriter& first, TextWriter& second) {
 
 RecordReader::~RecordReader() { Close(); }
 
+constexpr std::align_val_t kWindowAlignment{4096};
+
+void RecordReader::FreeWindow::operator()(uint8_t* p) const {
+  ::operator delete(p, kWindowAlignment);
+}
+
 int RecordReader::Open(std::string_view dos_name, size_t record_size) {
   SafePoint();
   Close();
@@ -274,11 +294,15 @@ const uint8_t* RecordReader::Next() {
   if (position_ < window_start_ ||
       position_ + want > window_start_ + static_cast<int64_t>(window_bytes_)) {
     // A window as large as the file was, up to a megabyte.
-    window_.resize(std::max(record_size_, std::min(kWindowBytes, static_cast<size_t>(size_))));
+    size_t capacity = std::max(record_size_, std::min(kWindowBytes, static_cast<size_t>(size_)));
+    if (capacity != window_capacity_) {
+      window_.reset(static_cast<uint8_t*>(::operator new(capacity, kWindowAlignment)));
+      window_capacity_ = capacity;
+    }
     window_start_ = position_;
     window_bytes_ = 0;
-    while (window_bytes_ < window_.size()) {
-      ssize_t r = ::pread(fd_, window_.data() + window_bytes_, window_.size() - window_bytes_,
+    while (window_bytes_ < window_capacity_) {
+      ssize_t r = ::pread(fd_, window_.get() + window_bytes_, window_capacity_ - window_bytes_,
                           window_start_ + static_cast<int64_t>(window_bytes_));
       if (r < 0 && errno == EINTR) continue;
       if (r <= 0) break;  // the end of the file as it is now, or an error
@@ -286,7 +310,7 @@ const uint8_t* RecordReader::Next() {
     }
     if (static_cast<int64_t>(window_bytes_) < want) return nullptr;
   }
-  const uint8_t* record = window_.data() + (position_ - window_start_);
+  const uint8_t* record = window_.get() + (position_ - window_start_);
   position_ += want;
   return record;
 }
@@ -296,8 +320,8 @@ void RecordReader::Close() {
   fd_ = -1;
   size_ = position_ = window_start_ = 0;
   window_bytes_ = 0;
-  window_.clear();
-  window_.shrink_to_fit();
+  window_.reset();
+  window_capacity_ = 0;
 }
 
 // ---- binary files ----

@@ -21,11 +21,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/file_replacement.h"
+#include "platform/core/host.h"
 
 namespace dos {
 
@@ -39,6 +41,11 @@ bool DeleteFile(std::string_view dos_name);  // false when it was not there
 // True when both names reach one existing file (the same device and inode),
 // whatever their spelling and the links on the way.
 bool SameFile(std::string_view dos_name, std::string_view other_dos_name);
+
+// True when the name reaches the entry `entry` of the current folder, in any
+// case of either, whether or not that entry exists yet ("Sub\..\X.DAT" and
+// the folder's own path before it count).
+bool NamesCurrentFolderEntry(std::string_view dos_name, std::string_view entry);
 
 // A program's own data files (the magazine's pictures) are looked for in the
 // current folder first, then in its data folder: for an installed program
@@ -55,9 +62,9 @@ std::string DataFile(std::string_view dos_name);
 // is written under (the name as typed, or where the user is a caller on a
 // BBS a plain name in the door's own folder), and handing it over once it is
 // written (the door sends it to the caller; elsewhere it is where the user
-// asked for it already).
+// asked for it already), which says whether the user has it.
 std::string UserFileName(std::string_view typed);
-void DeliverUserFile(std::string_view written);
+Delivery DeliverUserFile(std::string_view written);
 
 constexpr size_t kMaxLine = 255;
 
@@ -111,7 +118,9 @@ int CloseTogether(TextWriter& first, TextWriter& second);
 // are read with pread into a window of a megabyte that moves along with the
 // records, so memory stays flat whatever the file's size, and a file that
 // shrinks while it is read (another program rewriting it) gives a short
-// record, never a read past its end.
+// record, never a read past its end. The window starts on a page boundary
+// (the kernel copies into a misaligned buffer several times slower) and is
+// never cleared: only bytes that were read are handed out.
 class RecordReader {
  public:
   RecordReader() = default;
@@ -132,11 +141,16 @@ class RecordReader {
   static constexpr size_t kWindowBytes = 1 << 20;
 
  private:
+  struct FreeWindow {
+    void operator()(uint8_t* p) const;
+  };
+
   int fd_ = -1;
   size_t record_size_ = 0;
   int64_t size_ = 0;
   int64_t position_ = 0;
-  std::vector<uint8_t> window_;
+  std::unique_ptr<uint8_t[], FreeWindow> window_;
+  size_t window_capacity_ = 0;
   int64_t window_start_ = 0;
   size_t window_bytes_ = 0;  // bytes of the window that hold the file's
 };

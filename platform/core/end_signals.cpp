@@ -24,7 +24,7 @@ void OnEndSignal(int sig) {
 
 }  // namespace
 
-int ExitCodeForSignal(int signal) { return signal == SIGINT ? 255 : 128 + signal; }
+int ExitCodeForSignal(int signal) { return signal == SIGINT ? kExitCtrlBreak : 128 + signal; }
 
 void InstallEndSignals() {
   g_asked = 0;

@@ -1,6 +1,8 @@
-// A host presents the machine and feeds it keys and time: a real terminal, an SDL
-// window, or the headless test host. Program code never sees a host; the services
-// in console.h and vga.h hand it their turn whenever they wait or poll.
+// A host presents the machine and feeds it keys and time: the terminal
+// (platform/terminal), an SDL window (platform/sdl), the headless host of the
+// tests and pictures (platform/headless), or a BBS caller's terminal
+// (platform/door). Program code never sees a host; the services in console.h,
+// vga.h, sound.h and dosfile.h hand it their turn whenever they wait or poll.
 #pragma once
 
 #include <time.h>
@@ -17,6 +19,13 @@ namespace dos {
 using AudioSource = void (*)(void* user, int16_t* stereo, int frames);
 
 constexpr int64_t kForever = INT64_MAX;
+
+// What became of a file handed to the user (Host::DeliverUserFile).
+enum class Delivery : uint8_t {
+  kDone,        // the user has it
+  kNotStarted,  // the user's side never began to take it (a terminal without the transfer)
+  kBroken,      // the transfer began and did not complete
+};
 
 class Host {
  public:
@@ -50,7 +59,10 @@ class Host {
   // A file the user names to take away: the name it is written under, and
   // handing it over once written (dosfile.h).
   virtual std::string UserFileName(std::string_view typed) { return std::string(typed); }
-  virtual void DeliverUserFile(std::string_view written) { (void)written; }
+  virtual Delivery DeliverUserFile(std::string_view written) {
+    (void)written;
+    return Delivery::kDone;
+  }
 
   // The console's bell.
   virtual void Beep() {}

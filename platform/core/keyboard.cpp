@@ -166,7 +166,7 @@ void Release(Keyboard& k) {
 void Queue(Keyboard& k, KeyPress pair) {
   if (k.queue.size() < kTypeAheadKeys && k.held.empty()) {
     k.queue.push_back(pair);
-  } else {
+  } else if (k.held.size() < kHeldKeys) {
     k.held.push_back(pair);
   }
 }
@@ -248,7 +248,7 @@ void KeyDown(Machine& m, Key key, int mods, bool release_reported, bool queue) {
     k.down_us = m.now_us;
     k.release_due_us = release_reported ? -1 : m.now_us + kAssumedReleaseUs;
   }
-  if (s.ends_program) throw ProgramExit{255};
+  if (s.ends_program) throw ProgramExit{kExitCtrlBreak};
   if (s.queued && queue) Queue(k, s.pair);
 }
 

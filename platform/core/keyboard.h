@@ -9,8 +9,9 @@
 //    a character (F1 is 0, 59; Ctrl-Up 0, 141; Alt-D 0, 32). The grey keys
 //    give 0 as their character, as the BIOS's standard read returns them.
 //  - The type-ahead buffer holds 15 pairs. Keys typed beyond that are held
-//    here and move into the buffer as the program takes keys out, so none is
-//    lost; FlushKeys empties both.
+//    here and move into the buffer as the program takes keys out, so that a
+//    paste is not lost; beyond kHeldKeys more they are dropped, as a full
+//    buffer drops them. FlushKeys empties both.
 //  - The controller's data port 60h shows the last byte the keyboard sent:
 //    the key's set-1 make code as it goes down, make | 80h (the break code)
 //    as it goes up, each after an E0h prefix for the grey keys. A host that
@@ -173,6 +174,7 @@ bool IsKeypadDigit(Key key);
 bool KeyForChar(uint8_t ch, Key& key, int& mods);
 
 constexpr size_t kTypeAheadKeys = 15;
+constexpr size_t kHeldKeys = 1024;
 constexpr int64_t kAssumedReleaseUs = 75000;
 
 struct Keyboard {

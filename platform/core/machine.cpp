@@ -1,5 +1,7 @@
 #include "platform/core/machine.h"
 
+#include <new>
+
 #include "platform/core/vga.h"
 
 namespace dos {
@@ -12,7 +14,9 @@ Machine& M() {
 void ResetMachine() {
   Machine& m = M();
   int64_t now = m.now_us;
-  m = Machine{};
+  // In place: a machine is too large to build on the stack and copy.
+  m.~Machine();
+  new (&m) Machine();
   m.now_us = now;
   SetVideoMode(kModeText);
 }

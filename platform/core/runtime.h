@@ -9,7 +9,8 @@
 // when it comes; the program ends at its next safe point. Every wait is one,
 // and so is every call of the file services, so that a program that never
 // waits (a long pass over a file) ends promptly too, its files abandoned
-// (dosfile.h).
+// (dosfile.h). A second such signal ends it at once, from the handler,
+// which still removes the temporary files (temporary_files.h).
 #pragma once
 
 #include <csignal>
@@ -25,6 +26,12 @@ class Host;
 struct ProgramExit {
   int code;
 };
+
+// The exit codes the platform gives of itself (a run-time error's is its
+// number, an end signal's 128 + the signal's, a headless run's script used up
+// kScriptExhausted in headless_host.h).
+constexpr int kExitNoDevice = 1;     // no screen or window where the program needs one
+constexpr int kExitCtrlBreak = 255;  // Ctrl-C or Ctrl-Break typed, the window closed
 
 // Run-time error numbers.
 constexpr int kErrReadPastEnd = 100;

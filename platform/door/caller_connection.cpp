@@ -81,7 +81,7 @@ std::unique_ptr<CallerConnection> CallerConnection::Open(const DropFile& drop, i
 bool CallerConnection::Read(std::string& typed) {
   typed.clear();
   char buf[4096];
-  for (;;) {
+  for (size_t taken = 0; taken < kReadBytes && Reading() && !hung_up_;) {
     ssize_t r = ::read(in_fd_, buf, sizeof buf);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
@@ -89,16 +89,15 @@ bool CallerConnection::Read(std::string& typed) {
       hung_up_ = true;
       break;
     }
+    taken += static_cast<size_t>(r);
     if (telnet_) {
       telnet_->Receive(std::string_view(buf, static_cast<size_t>(r)));
+      typed += telnet_->TakeTyped();
+      writer_.WriteWire(telnet_->TakeWire());  // answers to the caller's negotiation
+      if (telnet_->Failed()) hung_up_ = true;
     } else {
       typed.append(buf, static_cast<size_t>(r));
     }
-  }
-  if (telnet_) {
-    typed += telnet_->TakeTyped();
-    writer_.WriteWire(telnet_->TakeWire());  // answers to the caller's negotiation
-    if (telnet_->Failed()) hung_up_ = true;
   }
   return !hung_up_;
 }

@@ -7,6 +7,10 @@
 // Nothing blocks: reads take what has arrived, writes keep what the link
 // cannot take yet until it drains, so the program's clock never waits on a
 // slow caller. A closed connection is a hang-up.
+//
+// What a caller can pile up is bounded: a read takes at most kReadBytes, and
+// while more than kBacklogLimit bytes wait to go out (answers to a caller who
+// sends and never reads), nothing more is read: the caller's side then waits.
 #pragma once
 
 #include <memory>
@@ -21,6 +25,9 @@ namespace dos::door {
 
 class CallerConnection {
  public:
+  static constexpr size_t kReadBytes = 16384;
+  static constexpr size_t kBacklogLimit = 262144;
+
   ~CallerConnection();
   CallerConnection(const CallerConnection&) = delete;
   CallerConnection& operator=(const CallerConnection&) = delete;
@@ -33,8 +40,11 @@ class CallerConnection {
   static std::unique_ptr<CallerConnection> Over(int in_fd, int out_fd, bool telnet);
 
   int InFd() const { return in_fd_; }
+  int OutFd() const { return out_fd_; }
   // What the caller typed since the last call; false once the caller hung up.
   bool Read(std::string& typed);
+  // A read now would take bytes (the backlog is within its limit).
+  bool Reading() const { return Pending() <= kBacklogLimit; }
   // Queues bytes for the caller and sends what the link takes now.
   void Write(std::string_view bytes) { writer_.Write(bytes); }
   // Sends what is queued; false once the caller hung up.
@@ -48,6 +58,9 @@ class CallerConnection {
   // The queue of what goes to the caller, telnet-encoded on its way in.
   PacedWriter& Writer() { return writer_; }
   bool Telnet() const { return telnet_ != nullptr; }
+  // Why the connection ended though the caller did not hang up (a protocol
+  // fault), or empty.
+  std::string Fault() const { return telnet_ ? telnet_->Fault() : std::string(); }
   // What the caller sends passes unchanged, line ends too (a file transfer).
   void SetRawInput(bool raw) {
     if (telnet_) telnet_->SetRawInput(raw);

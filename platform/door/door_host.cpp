@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "platform/core/runtime.h"
 #include "platform/door/caller_connection.h"
 #include "platform/door/drop_file.h"
+#include "platform/door/node_lock.h"
 #include "platform/door/zmodem_send.h"
 #include "platform/terminal/ansi_host.h"
 #include "platform/terminal/key_delivery.h"
@@ -28,16 +30,28 @@ constexpr char kCtermAnswer[] = "\x1b[=67;84;101;114;109";
 // How long the start waits for the terminal's answer before drawing: a BBS
 // link is slower than a terminal's own.
 constexpr int64_t kAnswerWaitUs = 1500000;
-constexpr int kZmodemTimeoutS = 120;
+// The end's last bytes at an end a signal asked for: the program ends at once.
+constexpr int64_t kLastBytesOnSignalUs = 300000;
+constexpr int64_t kZmodemTimeoutUs = 120000000;
+constexpr char kShowCursor[] = "\x1b[?25h";
+
+// "1 minute", "10 minutes", "90 seconds".
+std::string IdleText(int seconds) {
+  const bool minutes = seconds % 60 == 0;
+  const int n = minutes ? seconds / 60 : seconds;
+  return std::to_string(n) + (minutes ? " minute" : " second") + (n == 1 ? "" : "s");
+}
 
 class DoorHost : public AnsiHost {
  public:
   DoorHost(const DoorSettings& settings, const DropFile& drop,
-           std::unique_ptr<CallerConnection> link)
+           std::unique_ptr<CallerConnection> link, NodeLock lock = {}, bool on_terminal = false)
       : AnsiHost(link->InFd(), link->Writer(), kAnswerWaitUs),
         settings_(settings),
         drop_(drop),
-        link_(std::move(link)) {
+        link_(std::move(link)),
+        lock_(std::move(lock)),
+        on_terminal_(on_terminal) {
     decoder_.SetBbsInput(true, settings.del_is_delete);
     ChoosePath();
   }
@@ -46,7 +60,7 @@ class DoorHost : public AnsiHost {
   void Finish(Machine& m, int exit_code) noexcept override;
   int64_t TimeOfDayUs(const Machine& m) override;
   std::string UserFileName(std::string_view typed) override { return PlainFileName(typed); }
-  void DeliverUserFile(std::string_view written) override;
+  Delivery DeliverUserFile(std::string_view written) override;
 
  private:
   int64_t Now(const Machine& m) const override {
@@ -56,19 +70,20 @@ class DoorHost : public AnsiHost {
   // The next limit of the session.
   int64_t LimitUs() const override { return std::min(session_end_us_, IdleEndUs()); }
   // When the idle limit ends the session, without a key before it.
-  int64_t IdleEndUs() const {
-    return last_key_us_ + int64_t{settings_.idle_minutes} * 60 * 1000000;
-  }
+  int64_t IdleEndUs() const { return last_key_us_ + int64_t{settings_.idle_seconds} * 1000000; }
   bool Read(std::string& bytes) override;
+  bool Reading() const override { return link_->Reading(); }
   void DeviceAnswered(const KeyEvent& ev) override;
   void HandleKey(Machine& m, const KeyEvent& ev, int64_t now) override;
   void ChoosePath() override;
   void CheckLimits(Machine& m, int64_t now) override;
-  [[noreturn]] void EndSession(const std::string& why);
+  [[noreturn]] void EndSession(Machine& m, const std::string& why);
 
   DoorSettings settings_;
   DropFile drop_;
   std::unique_ptr<CallerConnection> link_;
+  NodeLock lock_;     // held while the door runs: one caller per node
+  bool on_terminal_;  // standard input and output are a terminal device, set raw
   int64_t last_key_us_ = 0;
   int64_t session_end_us_ = 0;
   bool answered_ = false;
@@ -84,20 +99,22 @@ void DoorHost::ChoosePath() {
   path.colours = cterm_ ? ColourMode::kPalette16 : ColourMode::k16;
   path.palette16_osc4 = true;
   path.glyphs = GlyphEncoding::kCp437;
-  path.cursor = CursorControl::kNone;
+  // The cursor is hidden and shown where the terminal is known to take it.
+  path.cursor = cterm_ || on_terminal_ ? CursorControl::kVisibility : CursorControl::kNone;
   path.synchronized_updates = false;
   path.last_cell_scrolls = true;
   UsePath(path, {path.colours, true, settings_.ice_colour});
 }
 
 void DoorHost::Start(Machine& m) {
-  tty::InstallSignalHandlers(false);
+  tty::InstallSignalHandlers(on_terminal_);
+  if (on_terminal_) tty::SetResetSequence(std::string("\x1b[0m") + kShowCursor);
   ::signal(SIGPIPE, SIG_IGN);
   link_->Write(kClear);
   StartSession(m, "");
   const int64_t now = Now(m);
   last_key_us_ = now;
-  session_end_us_ = now + int64_t{drop_.minutes_left} * 60 * 1000000;
+  session_end_us_ = now + TimeLeftUs(drop_);
 }
 
 int64_t DoorHost::TimeOfDayUs(const Machine& m) {
@@ -107,6 +124,8 @@ int64_t DoorHost::TimeOfDayUs(const Machine& m) {
 bool DoorHost::Read(std::string& bytes) {
   const bool open = link_->Read(bytes);
   if (!answered_) answer_ += bytes.substr(0, 64);
+  if (!open && !link_->Fault().empty())
+    std::fprintf(stderr, "The caller's side ended the call with %s.\n", link_->Fault().c_str());
   return open;
 }
 
@@ -124,8 +143,12 @@ void DoorHost::HandleKey(Machine& m, const KeyEvent& ev, int64_t now) {
   DeliverKey(m, ev, false);
 }
 
-void DoorHost::EndSession(const std::string& why) {
-  std::string out = "\x1b[0m\x1b[25;1H\x1b[1;37;41m ";
+// The notice goes on the last row of the screen as the program left it
+// (after a transfer, the caller's terminal shows something else).
+void DoorHost::EndSession(Machine& m, const std::string& why) {
+  std::string out;
+  ComposeFrame(m, out);
+  out += "\x1b[0m\x1b[25;1H\x1b[1;37;41m ";
   out += why;
   out += " \x1b[0m";
   link_->Write(out);
@@ -133,23 +156,36 @@ void DoorHost::EndSession(const std::string& why) {
   throw ProgramExit{0};
 }
 
-void DoorHost::CheckLimits(Machine&, int64_t now) {
+void DoorHost::CheckLimits(Machine& m, int64_t now) {
   std::string name = ShownName(drop_.caller);
   if (now >= session_end_us_)
-    EndSession("Your time is up" + (name.empty() ? std::string() : ", " + name) +
-               ". Back to the board!");
+    EndSession(m, "Your time is up" + (name.empty() ? std::string() : ", " + name) +
+                      ". Back to the board!");
   if (now >= IdleEndUs())
-    EndSession("No key for " + std::to_string(settings_.idle_minutes) +
-               (settings_.idle_minutes == 1 ? " minute" : " minutes") + ". Back to the board!");
+    EndSession(m, "No key for " + IdleText(settings_.idle_seconds) + ". Back to the board!");
 }
 
-void DoorHost::DeliverUserFile(std::string_view written) {
+Delivery DoorHost::DeliverUserFile(std::string_view written) {
   link_->Write(kClear);
-  writer_.Drain(kForever);
-  ZmodemSend(*link_, HostPath(written), kZmodemTimeoutS);
+  // The session's end stops the transfer on the real clock; on the virtual
+  // one it comes at the next wait.
+  const int64_t session_left =
+      settings_.virtual_clock ? kZmodemTimeoutUs : session_end_us_ - (MonotonicUs() - epoch_us_);
+  const int64_t time_us = std::clamp<int64_t>(session_left, 0, kZmodemTimeoutUs);
+  const int64_t give_up = MonotonicUs() + time_us;
+  writer_.Drain(time_us);
+  const ZmodemResult result = ZmodemSend(*link_, HostPath(written), give_up);
   if (link_->HungUp()) throw ProgramExit{tty::ExitCodeFor(SIGHUP)};
+  TakeSignals();
   renderer_.Invalidate(true);
   frames_.Invalidate();
+  if (!settings_.virtual_clock)
+    last_key_us_ = (MonotonicUs() - epoch_us_);  // a transfer is no idle time
+  switch (result) {
+    case ZmodemResult::kReceived: return Delivery::kDone;
+    case ZmodemResult::kNoReceiver: return Delivery::kNotStarted;
+    default: return Delivery::kBroken;
+  }
 }
 
 void DoorHost::Finish(Machine& m, int exit_code) noexcept {
@@ -161,10 +197,15 @@ void DoorHost::Finish(Machine& m, int exit_code) noexcept {
       out += "\x1b[0m";  // no line end: on the last row it would scroll the screen
       // The caller's palette back.
       out += PaletteRestore(renderer_.Path(), {}, renderer_.PaletteTouched());
+      if (renderer_.Path().cursor != CursorControl::kNone) out += kShowCursor;
       link_->Write(out);
-      writer_.Drain(kLastBytesUs);
+      writer_.Drain(tty::EndSignal() ? kLastBytesOnSignalUs : kLastBytesUs);
     }
   } catch (...) {
+  }
+  if (on_terminal_) {
+    tty::SetResetSequence("");  // what it holds went out with the rest
+    tty::Restore();
   }
 }
 
@@ -212,13 +253,26 @@ std::unique_ptr<Host> MakeDoorHost(const DoorSettings& settings, std::string& er
   std::filesystem::path folder =
       std::filesystem::path(settings.nodes_folder) / ("node" + std::to_string(drop.node));
   std::filesystem::create_directories(folder, ec);
-  if (ec || ::chdir(folder.c_str()) != 0) {
+  NodeLock lock;
+  const NodeLock::Outcome locked = ec ? NodeLock::Outcome::kFailed : lock.Take(folder.string());
+  if (locked == NodeLock::Outcome::kBusy) {
+    error = "node " + std::to_string(drop.node) + " is in use by another caller (" +
+            folder.string() + ")";
+    link->Write("\r\nThis node is in use by another caller. Back to the board!\r\n");
+    link->Writer().Drain(1000000);
+    return nullptr;
+  }
+  if (locked != NodeLock::Outcome::kTaken || ::chdir(folder.c_str()) != 0) {
     error = "cannot work in the node's folder " + folder.string();
     return nullptr;
   }
   if (DataFolder().empty() || !std::filesystem::is_directory(DataFolder()))
     SetDataFolder(start.string());
-  return std::make_unique<DoorHost>(settings, drop, std::move(link));
+  // A terminal device on standard input (a local session, a BBS that gives
+  // its door a pseudo-terminal) takes keys as typed only in raw mode.
+  const bool on_terminal = drop.link == DropFile::Link::kStdio && settings.connect_port <= 0 &&
+                           tty::EnterRawMode(STDIN_FILENO);
+  return std::make_unique<DoorHost>(settings, drop, std::move(link), std::move(lock), on_terminal);
 }
 
 }  // namespace dos::door

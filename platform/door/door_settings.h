@@ -8,7 +8,7 @@ namespace dos::door {
 struct DoorSettings {
   std::string drop_file;               // DOSHOST_DROPFILE
   int connect_port = 0;                // DOSHOST_DOOR_PORT: a local port to connect to
-  int idle_minutes = 10;               // DOSHOST_DOOR_IDLE
+  int idle_seconds = 600;              // DOSHOST_DOOR_IDLE: minutes, or seconds as "90s"
   bool ice_colour = false;             // DOSHOST_DOOR_ICE=1
   bool del_is_delete = false;          // DOSHOST_DOOR_DEL=delete
   bool virtual_clock = false;          // DOSHOST_DOOR_CLOCK=virtual (tests)

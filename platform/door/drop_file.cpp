@@ -123,6 +123,16 @@ bool ParseDoor32(Parser& p, DropFile& out, std::string& error) {
   return true;
 }
 
+}  // namespace
+
+int64_t TimeLeftUs(const DropFile& drop) {
+  const int64_t seconds =
+      drop.seconds_left > 0 ? drop.seconds_left : int64_t{drop.minutes_left} * 60;
+  return seconds * 1000000;
+}
+
+namespace {
+
 bool ParseDoorSys(Parser& p, DropFile& out) {
   long node = 0, minutes = 0;
   if (!p.HasLines(20, "DOOR.SYS") || !p.Int(4, "node", 0, node) ||
@@ -133,6 +143,9 @@ bool ParseDoorSys(Parser& p, DropFile& out) {
   out.caller = Trim(p.Line(10));
   out.node = static_cast<int>(node);
   out.minutes_left = static_cast<int>(minutes);
+  long seconds = 0;  // line 18: a BBS that keeps no seconds may leave it odd
+  if (Number(p.Line(18), seconds) && seconds > 0 && seconds <= (minutes + 1) * 60)
+    out.seconds_left = static_cast<int>(seconds);
   out.ansi = strcasecmp(Trim(p.Line(20)).c_str(), "NG") != 0;
   return true;
 }

@@ -16,6 +16,7 @@
 // Lines end with CR LF or LF. The file is found by its name in any case.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -32,8 +33,12 @@ struct DropFile {
   std::string caller;  // the caller's name as the BBS gives it
   int node = 0;
   int minutes_left = 0;
-  bool ansi = true;  // the caller's terminal takes ANSI
+  int seconds_left = 0;  // DOOR.SYS: the same to the second, where given (else 0)
+  bool ansi = true;      // the caller's terminal takes ANSI
 };
+
+// The caller's time, to the second where the drop file has it.
+int64_t TimeLeftUs(const DropFile& drop);
 
 // Reads the drop file at `path` (any case of its name). False, with `error`
 // saying what is wrong in a line a sysop can act on, when it is missing or

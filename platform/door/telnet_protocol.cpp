@@ -14,6 +14,11 @@ const telnet_telopt_t kOptions[] = {
     {-1, 0, 0},
 };
 
+// libtelnet takes everything after the caller's "compression starts" in the
+// same call as compressed; given a slice at a time, at most one slice of it
+// is looked at before the fault stops the rest.
+constexpr size_t kSliceBytes = 256;
+
 }  // namespace
 
 TelnetProtocol::TelnetProtocol() {
@@ -33,7 +38,16 @@ void TelnetProtocol::Start() {
 }
 
 void TelnetProtocol::Receive(std::string_view bytes) {
-  if (!failed_) telnet_recv(telnet_, bytes.data(), bytes.size());
+  for (size_t at = 0; at < bytes.size() && !failed_; at += kSliceBytes) {
+    std::string_view slice = bytes.substr(at, kSliceBytes);
+    telnet_recv(telnet_, slice.data(), slice.size());
+  }
+}
+
+void TelnetProtocol::Fail(const char* fault) {
+  if (failed_) return;
+  failed_ = true;
+  fault_ = fault;
 }
 
 void TelnetProtocol::Send(std::string_view data) { telnet_send(telnet_, data.data(), data.size()); }
@@ -51,6 +65,7 @@ std::string TelnetProtocol::TakeWire() {
 }
 
 void TelnetProtocol::Typed(const char* bytes, size_t size) {
+  if (failed_) return;
   if (raw_input_) {
     typed_.append(bytes, size);
     return;
@@ -71,7 +86,8 @@ void TelnetProtocol::OnEvent(telnet_t*, telnet_event_t* event, void* self) {
   switch (event->type) {
     case TELNET_EV_DATA: link->Typed(event->data.buffer, event->data.size); break;
     case TELNET_EV_SEND: link->wire_.append(event->data.buffer, event->data.size); break;
-    case TELNET_EV_ERROR: link->failed_ = true; break;
+    case TELNET_EV_ERROR: link->Fail("a telnet protocol error"); break;
+    case TELNET_EV_COMPRESS: link->Fail("compression the door never agreed to"); break;
     default: break;  // negotiations are answered by the option table; the rest is ignored
   }
 }

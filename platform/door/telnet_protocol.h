@@ -7,6 +7,10 @@
 // sent doubled (IAC IAC). Of what the caller sends, commands, negotiations and
 // sub-negotiations are taken out, and the line end of a telnet terminal (CR
 // NUL or CR LF) becomes one CR, so only typed bytes reach the key decoder.
+//
+// What the door never agreed to is a protocol fault that ends the link:
+// a caller that starts compressing its stream (COMPRESS2) is one. Nothing of
+// what follows a fault is taken, so a compressed flood is never inflated.
 #pragma once
 
 #include <string>
@@ -37,15 +41,17 @@ class TelnetProtocol {
   std::string TakeWire();
   // Typed bytes as they come, line ends too (during a file transfer).
   void SetRawInput(bool raw) { raw_input_ = raw; }
-  // The caller's side broke the protocol beyond repair.
+  // The caller's side broke the protocol beyond repair; what it did.
   bool Failed() const { return failed_; }
+  const std::string& Fault() const { return fault_; }
 
  private:
   static void OnEvent(telnet_t* telnet, telnet_event_t* event, void* self);
   void Typed(const char* bytes, size_t size);
+  void Fail(const char* fault);
 
   telnet_t* telnet_ = nullptr;
-  std::string typed_, wire_;
+  std::string typed_, wire_, fault_;
   bool after_cr_ = false;
   bool raw_input_ = false;
   bool failed_ = false;

@@ -1,6 +1,8 @@
 #include "platform/render/picture.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 namespace dos {
 
@@ -101,7 +103,7 @@ bool Picture::Blinks() const {
 void ComposePicture(const Machine& m, Picture& out) {
   for (size_t i = 0; i < 256; ++i) out.rgb[i] = DacRgb(m.dac[i]);
   for (int c = 0; c < 16; ++c) out.colour_entries[static_cast<size_t>(c)] = PaletteEntry(m, c);
-  out.text = m.mode != kMode13h && m.mode != kMode12h && m.mode != kModeTweaked;
+  out.text = !IsGraphicsMode(m.mode);
   out.aspect_w = 4, out.aspect_h = 3;
   if (out.text) {
     ComposeText(m, out);
@@ -122,6 +124,10 @@ void ComposePicture(const Machine& m, Picture& out) {
   }
 }
 
+bool IsGraphicsMode(int mode) {
+  return mode == kMode13h || mode == kMode12h || mode == kModeTweaked;
+}
+
 PictureBox FitPicture(int area_w, int area_h, int aspect_w, int aspect_h) {
   PictureBox box{0, 0, area_w, area_h};
   const int64_t aw = aspect_w, ah = aspect_h;
@@ -133,6 +139,43 @@ PictureBox FitPicture(int area_w, int area_h, int aspect_w, int aspect_h) {
   box.x = (area_w - box.w) / 2;
   box.y = (area_h - box.h) / 2;
   return box;
+}
+
+namespace {
+
+// The bytes of video memory the mode's picture is read from.
+std::pair<const uint8_t*, size_t> PixelBytes(const Machine& m) {
+  switch (m.mode) {
+    case kMode13h:
+    case kModeTweaked: return {m.frame.data(), m.frame.size()};
+    case kMode12h: return {m.planes[0].data(), sizeof m.planes};
+    default: return {nullptr, 0};
+  }
+}
+
+}  // namespace
+
+bool PictureSource::Same(const Machine& m) const {
+  if (!kept_ || m.mode != mode_ || std::memcmp(m.dac.data(), dac_.data(), sizeof dac_) != 0 ||
+      m.attrc != attrc_)
+    return false;
+  auto [pixels, size] = PixelBytes(m);
+  if (pixels) return size == pixels_.size() && std::memcmp(pixels, pixels_.data(), size) == 0;
+  return m.cells == cells_ && m.cursor_x == cursor_x_ && m.cursor_y == cursor_y_ &&
+         m.cursor_shape == cursor_shape_;
+}
+
+void PictureSource::Keep(const Machine& m) {
+  kept_ = true;
+  mode_ = m.mode;
+  dac_ = m.dac;
+  attrc_ = m.attrc;
+  cells_ = m.cells;
+  cursor_x_ = m.cursor_x;
+  cursor_y_ = m.cursor_y;
+  cursor_shape_ = m.cursor_shape;
+  auto [pixels, size] = PixelBytes(m);
+  pixels_.assign(pixels, pixels + size);
 }
 
 bool BlinkVisible(int64_t now_us) { return (now_us / kBlinkHalfUs) % 2 == 0; }

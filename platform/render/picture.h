@@ -67,12 +67,36 @@ struct Picture {
 
 void ComposePicture(const Machine& m, Picture& out);
 
+// Whether the mode shows pixels (13h, 12h, the 256 x 256 mode), not text.
+bool IsGraphicsMode(int mode);
+
 // Where a picture of the shape aspect_w : aspect_h goes on an area of
 // area_w x area_h: as large as fits, centred.
 struct PictureBox {
   int x = 0, y = 0, w = 0, h = 0;
 };
 PictureBox FitPicture(int area_w, int area_h, int aspect_w, int aspect_h);
+
+// The parts of the machine that a picture is made of, as they were at a
+// frame. A host that finds the machine the same at its next frame has the
+// same picture to show, without composing it again: a still screen costs a
+// comparison a frame.
+class PictureSource {
+ public:
+  bool Same(const Machine& m) const;
+  void Keep(const Machine& m);
+  void Forget() { kept_ = false; }
+
+ private:
+  bool kept_ = false;
+  int mode_ = kModeText;
+  std::array<Rgb6, 256> dac_{};
+  std::array<uint8_t, 21> attrc_{};
+  std::array<uint8_t, kCells * 2> cells_{};
+  int cursor_x_ = 0, cursor_y_ = 0;
+  uint16_t cursor_shape_ = 0;
+  std::vector<uint8_t> pixels_;  // the frame or the four planes, as the mode reads them
+};
 
 // The blink signal at a time: on for 16 retraces, off for 16.
 constexpr int64_t kBlinkHalfUs = 16 * kRetracePeriodUs;

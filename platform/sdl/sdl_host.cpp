@@ -149,7 +149,7 @@ class SdlHost final : public Host {
     std::fprintf(
         stderr, "Cannot open a window (%s). Run with DOSHOST=terminal to use the terminal.\n", why);
     Close();
-    throw ProgramExit{1};
+    throw ProgramExit{kExitNoDevice};
   }
 
   void Close() noexcept {
@@ -276,9 +276,9 @@ class SdlHost final : public Host {
   // and when the window is closed.
   bool Handle(Machine& m, const SDL_Event& ev) {
     switch (ev.type) {
-      case SDL_QUIT: throw ProgramExit{255};
+      case SDL_QUIT: throw ProgramExit{kExitCtrlBreak};
       case SDL_WINDOWEVENT:
-        if (ev.window.event == SDL_WINDOWEVENT_CLOSE) throw ProgramExit{255};
+        if (ev.window.event == SDL_WINDOWEVENT_CLOSE) throw ProgramExit{kExitCtrlBreak};
         keyboard_.Handle(m, ev);
         window_dirty_ = true;
         return false;

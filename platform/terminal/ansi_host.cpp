@@ -35,6 +35,7 @@ void AnsiHost::UsePath(const OutputPath& path, const ViewStyle& style) {
   renderer_ = ScreenRenderer(path);
   renderer_.SetRows(view_rows_);
   style_ = style;
+  composed_.Forget();
   frames_.Invalidate();
 }
 
@@ -82,8 +83,13 @@ void AnsiHost::HandleInput(Machine* m, int64_t now) {
 }
 
 void AnsiHost::ComposeFrame(Machine& m, std::string& out) {
-  ComposePicture(m, picture_);
-  ComposeView(picture_, style_, view_);
+  // A machine that shows what it showed at the last frame gives the same
+  // view; the renderer then writes nothing, unless it has to repaint.
+  if (!composed_.Same(m)) {
+    ComposePicture(m, picture_);
+    ComposeView(picture_, style_, view_);
+    composed_.Keep(m);
+  }
   if (view_rows_ >= kRows) {
     renderer_.Flush(view_, out);
     return;
@@ -135,12 +141,17 @@ int64_t AnsiHost::NextWake(int64_t now, int64_t until_us) const {
 // them while a program pauses.
 void AnsiHost::Block(Machine& m, int64_t until_us) {
   const int64_t now = Now(m);
-  const int64_t wake = NextWake(now, until_us);
+  int64_t wake = NextWake(now, until_us);
+  // On the real clock the host's limit ends the wait too, so that it acts on
+  // time while nothing comes.
+  if (!VirtualClock()) wake = std::min(wake, LimitUs());
   int64_t left = wake == kForever ? -1 : std::max<int64_t>(0, wake - now);
   // A virtual clock waits for real only for the far end: for its answers at
   // the start, and for keys when nothing is due.
   if (VirtualClock()) left = !path_chosen_ || left < 0 ? kVirtualPatienceUs : 0;
-  pollfd fds[3] = {{in_fd_, POLLIN, 0}, {tty::WakeFd(), POLLIN, 0}, {-1, POLLOUT, 0}};
+  pollfd fds[3] = {{in_fd_, static_cast<short>(Reading() ? POLLIN : 0), 0},
+                   {tty::WakeFd(), POLLIN, 0},
+                   {-1, POLLOUT, 0}};
   if (writer_.Pending()) {
     if (writer_.Fd() == in_fd_) {
       fds[0].events |= POLLOUT;
@@ -170,7 +181,7 @@ void AnsiHost::Wait(Machine& m, int64_t until_us, bool wake_on_input) {
     m.now_us = std::max(m.now_us, now);
     // Look at the link at most once a millisecond while the program polls
     // (each time on a virtual clock, which a poll does not move on).
-    if (!input_ready_ && (VirtualClock() || now - last_input_check_us_ >= 1000)) {
+    if (!input_ready_ && Reading() && (VirtualClock() || now - last_input_check_us_ >= 1000)) {
       pollfd pf{in_fd_, POLLIN, 0};
       input_ready_ = poll(&pf, 1, 0) > 0 && (pf.revents & (POLLIN | POLLHUP | POLLERR));
       last_input_check_us_ = now;

@@ -56,11 +56,15 @@ class AnsiHost : public Host {
   // nothing is due, to LimitUs) instead of sleeping; it waits for real only
   // for the start-up answers and, when nothing is due, for keys.
   virtual bool VirtualClock() const { return false; }
+  // The host's next limit (CheckLimits): a wait on the real clock ends there.
   virtual int64_t LimitUs() const { return kForever; }
   // Takes the signals that arrived: an end signal ends the program.
   virtual void TakeSignals();
   // Reads what has arrived on the link; false once it is gone.
   virtual bool Read(std::string& bytes) = 0;
+  // Whether Read takes bytes now; while not (a link that holds back what the
+  // far end sends), the waits do not wake for input.
+  virtual bool Reading() const { return true; }
   // The terminal's answer to the device attributes query came (the pacing
   // has taken it in); the other answers go to HandleAnswer.
   virtual void DeviceAnswered(const KeyEvent& ev) { (void)ev; }
@@ -108,9 +112,11 @@ class AnsiHost : public Host {
   // time is up; then the output path is chosen.
   bool path_chosen_ = false;
   int64_t answers_due_us_ = 0;
-  // The last frame's picture and view (ComposeFrame).
+  // The last frame's picture and view (ComposeFrame), and what they were
+  // composed from.
   Picture picture_;
   TermView view_;
+  PictureSource composed_;
   // A terminal of fewer rows than the screen's shows a window onto them
   // (view_window.h): its first row, the whole view shown last, and the
   // window's rows as written.

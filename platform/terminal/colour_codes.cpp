@@ -1,7 +1,7 @@
 #include "platform/terminal/colour_codes.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cstring>
 
 #include "platform/core/vga_palettes.h"
 #include "platform/render/picture.h"
@@ -23,18 +23,44 @@ int B(uint32_t rgb) { return static_cast<int>(rgb & 0xFF); }
 int Distance(uint32_t a, uint32_t b) { return Sq(R(a) - R(b)) + Sq(G(a) - G(b)) + Sq(B(a) - B(b)); }
 int Level(uint32_t rgb) { return std::max({R(rgb), G(rgb), B(rgb)}); }
 
+// The PC's sixteen text colours, converted once.
+const std::array<uint32_t, 16>& TextColours() {
+  static const std::array<uint32_t, 16> colours = [] {
+    std::array<uint32_t, 16> c{};
+    for (size_t i = 0; i < c.size(); ++i) c[i] = DacRgb(EgaColour(kTextPaletteRegisters[i]));
+    return c;
+  }();
+  return colours;
+}
+
+// The first of the nearest of text colours 0..count-1.
 int NearestOf(uint32_t rgb, int count) {
-  int best = 0;
-  for (int c = 1; c < count; ++c)
-    if (Distance(rgb, TextColourRgb(c)) < Distance(rgb, TextColourRgb(best))) best = c;
+  const std::array<uint32_t, 16>& colours = TextColours();
+  int best = 0, best_distance = Distance(rgb, colours[0]);
+  for (int c = 1; c < count; ++c) {
+    int d = Distance(rgb, colours[static_cast<size_t>(c)]);
+    if (d < best_distance) best = c, best_distance = d;
+  }
   return best;
 }
 
-void AppendNumber(std::string& out, unsigned v) {
-  char buf[12];
-  int n = std::snprintf(buf, sizeof buf, "%u", v);
-  out.append(buf, static_cast<size_t>(n));
+struct Decimal {
+  char text[3];
+  uint8_t length;
+};
+
+constexpr std::array<Decimal, 256> DecimalTable() {
+  std::array<Decimal, 256> t{};
+  for (unsigned v = 0; v < 256; ++v) {
+    Decimal& d = t[v];
+    if (v >= 100) d.text[d.length++] = static_cast<char>('0' + v / 100);
+    if (v >= 10) d.text[d.length++] = static_cast<char>('0' + v / 10 % 10);
+    d.text[d.length++] = static_cast<char>('0' + v % 10);
+  }
+  return t;
 }
+
+constexpr std::array<Decimal, 256> kDecimals = DecimalTable();
 
 bool Bold(ColourMode mode, uint32_t fg) {
   if (fg == kAnyColour) return false;
@@ -46,26 +72,56 @@ bool Reverse(ColourMode mode, uint32_t bg) {
   return mode == ColourMode::kMono && bg == kMonoReverse;
 }
 
-void AppendColour(ColourMode mode, bool foreground, uint32_t code, std::string& p) {
+// One SGR sequence, gathered in a buffer of its own and appended whole: at
+// most 4 flags and two 24-bit colours, well within its room.
+class SgrParams {
+ public:
+  // Starts the next parameter.
+  void Next() { Put(any_ ? ";" : "\x1b[", any_ ? 1 : 2), any_ = true; }
+  void Add(const char* text) {
+    Next();
+    Put(text, std::strlen(text));
+  }
+  void Put(const char* text, size_t n) {
+    std::memcpy(buf_ + n_, text, n);
+    n_ += n;
+  }
+  void Put(char c) { buf_[n_++] = c; }
+  void PutDecimal(unsigned v) {  // 0..255
+    Put(kDecimals[v].text, kDecimals[v].length);
+  }
+  void AppendTo(std::string& out) {
+    if (!any_) return;
+    Put('m');
+    out.append(buf_, n_);
+  }
+
+ private:
+  char buf_[64];
+  size_t n_ = 0;
+  bool any_ = false;
+};
+
+void AppendColour(ColourMode mode, bool foreground, uint32_t code, SgrParams& p) {
   if (mode == ColourMode::kMono) return;
-  if (!p.empty()) p += ';';
+  p.Next();
   switch (mode) {
     case ColourMode::kTrueColour:
-      p += foreground ? "38;2;" : "48;2;";
-      AppendNumber(p, static_cast<unsigned>(R(code)));
-      p += ';';
-      AppendNumber(p, static_cast<unsigned>(G(code)));
-      p += ';';
-      AppendNumber(p, static_cast<unsigned>(B(code)));
+      p.Put(foreground ? "38;2;" : "48;2;", 5);
+      p.PutDecimal(static_cast<unsigned>(R(code)));
+      p.Put(';');
+      p.PutDecimal(static_cast<unsigned>(G(code)));
+      p.Put(';');
+      p.PutDecimal(static_cast<unsigned>(B(code)));
       return;
     case ColourMode::k256:
     case ColourMode::kPalette256:
-      p += foreground ? "38;5;" : "48;5;";
-      AppendNumber(p, code);
+      p.Put(foreground ? "38;5;" : "48;5;", 5);
+      p.PutDecimal(code & 255);
       return;
     default:
-      p += foreground ? '3' : '4';
-      p += static_cast<char>('0' + AnsiOfPc(static_cast<int>(code & 7)));
+      p.Put(foreground ? '3' : '4');
+      p.Put(static_cast<char>('0' + AnsiOfPc(static_cast<int>(code & 7))));
       return;
   }
 }
@@ -89,8 +145,48 @@ int Xterm256(uint32_t rgb) {
   return grey_err < cube_err ? 232 + grey_i : cube;
 }
 
-uint32_t TextColourRgb(int c) {
-  return DacRgb(EgaColour(kTextPaletteRegisters[static_cast<size_t>(c & 15)]));
+uint32_t TextColourRgb(int c) { return TextColours()[static_cast<size_t>(c & 15)]; }
+
+void AppendDecimal(std::string& out, unsigned v) {
+  if (v < kDecimals.size()) {
+    out.append(kDecimals[v].text, kDecimals[v].length);
+    return;
+  }
+  char digits[10];
+  size_t n = 0;
+  do {
+    digits[sizeof digits - ++n] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  out.append(digits + sizeof digits - n, n);
+}
+
+void PaletteCodes::Use(const std::array<uint32_t, 256>& rgb) {
+  for (size_t i = 0; i < rgb.size(); ++i) {
+    if (rgb_[i] == rgb[i]) continue;
+    rgb_[i] = rgb[i];
+    n16_[i] = dark8_[i] = x256_[i] = -1;
+  }
+}
+
+CellCodes PaletteCodes::Reduce(ColourMode mode, int fg, uint8_t bg) {
+  const uint8_t fg_entry = static_cast<uint8_t>(fg);
+  CellCodes c;
+  switch (mode) {
+    case ColourMode::kTrueColour:
+      c.fg = fg < 0 ? kAnyColour : rgb_[fg_entry];
+      c.bg = rgb_[bg];
+      return c;
+    case ColourMode::k256:
+      c.fg = fg < 0 ? kAnyColour : static_cast<uint32_t>(Xterm256(fg_entry));
+      c.bg = static_cast<uint32_t>(Xterm256(bg));
+      return c;
+    case ColourMode::k16:
+      c.fg = fg < 0 ? kAnyColour : static_cast<uint32_t>(Nearest16(fg_entry));
+      c.bg = static_cast<uint32_t>(NearestDark8(bg));
+      return c;
+    default: return ReduceColours(mode, fg < 0 ? kAnyColour : rgb_[fg_entry], rgb_[bg]);
+  }
 }
 
 int Nearest16(uint32_t rgb) { return NearestOf(rgb, 16); }
@@ -144,21 +240,21 @@ void AppendSgr(ColourMode mode, uint32_t fg, uint32_t bg, bool blink, SgrState& 
   const bool reverse = Reverse(mode, bg);
   const bool reset =
       !s.known || (s.blink && !blink) || (was_bold && !bold) || (was_reverse && !reverse);
-  std::string p;
+  SgrParams p;
   if (reset) {
-    p = "0";
-    if (blink) p += ";5";
-    if (has_fg && bold) p += ";1";
-    if (reverse) p += ";7";
+    p.Add("0");
+    if (blink) p.Add("5");
+    if (has_fg && bold) p.Add("1");
+    if (reverse) p.Add("7");
     if (has_fg) AppendColour(mode, true, fg, p);
     AppendColour(mode, false, bg, p);
     // Without a foreground of ours the terminal has its default one.
     s.fg = has_fg ? fg : mode == ColourMode::kMono ? kMonoNormal : kAnyColour;
   } else {
     const bool set_fg = has_fg && fg != s.fg;
-    if (blink && !s.blink) p = "5";
-    if (bold && !was_bold) p += p.empty() ? "1" : ";1";
-    if (reverse && !was_reverse) p += p.empty() ? "7" : ";7";
+    if (blink && !s.blink) p.Add("5");
+    if (bold && !was_bold) p.Add("1");
+    if (reverse && !was_reverse) p.Add("7");
     // The eight-colour paths: a bright colour and its dark twin differ by bold alone.
     const bool eight = mode == ColourMode::k16 || mode == ColourMode::kPalette16;
     if (set_fg && !(eight && s.fg != kAnyColour && (fg & 7) == (s.fg & 7)))
@@ -169,10 +265,7 @@ void AppendSgr(ColourMode mode, uint32_t fg, uint32_t bg, bool blink, SgrState& 
   s.known = true;
   s.blink = blink;
   s.bg = bg;
-  if (p.empty()) return;
-  out += "\x1b[";
-  out += p;
-  out += 'm';
+  p.AppendTo(out);
 }
 
 }  // namespace dos

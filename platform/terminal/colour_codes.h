@@ -26,6 +26,7 @@
 // every ANSI terminal understands.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -57,8 +58,7 @@ int Xterm256(uint32_t rgb);
 
 // The ANSI colour number (0 black, 1 red, 2 green, 3 yellow, 4 blue,
 // 5 magenta, 6 cyan, 7 white, 8..15 the bright ones) of the PC's text colour
-// c (0..15: black, blue, green, cyan, red, magenta, brown, light grey, then
-// the bright ones): a terminal's palette slot, or its SGR colour plus 30.
+// c (pc_colours.h): a terminal's palette slot, or its SGR colour plus 30.
 constexpr int AnsiOfPc(int c) {
   constexpr int kAnsiOfDark[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   return (c & 8) | kAnsiOfDark[c & 7];
@@ -79,6 +79,41 @@ struct CellCodes {
   bool fg_visible = true;
 };
 CellCodes ReduceColours(ColourMode mode, uint32_t fg_rgb, uint32_t bg_rgb);
+
+// The codes of a palette's 256 entries (0xRRGGBB each) on the paths that
+// reduce colours, each found the first time it is asked for after its
+// entry's colour changed: a frame costs a look-up a cell, and a palette
+// change a search for each changed entry that the screen shows.
+class PaletteCodes {
+ public:
+  // The palette the next look-ups are for.
+  void Use(const std::array<uint32_t, 256>& rgb);
+  uint32_t Rgb(uint8_t entry) const { return rgb_[entry]; }
+  int Nearest16(uint8_t entry) { return Find(n16_, entry, &dos::Nearest16); }
+  int NearestDark8(uint8_t entry) { return Find(dark8_, entry, &dos::NearestDark8); }
+  int Xterm256(uint8_t entry) { return Find(x256_, entry, &dos::Xterm256); }
+  // ReduceColours for the entries' colours; fg < 0 for a cell without one.
+  CellCodes Reduce(ColourMode mode, int fg, uint8_t bg);
+
+ private:
+  using Codes = std::array<int16_t, 256>;  // -1: not found yet
+  int Find(Codes& codes, uint8_t entry, int (*search)(uint32_t)) {
+    int16_t& code = codes[entry];
+    if (code < 0) code = static_cast<int16_t>(search(rgb_[entry]));
+    return code;
+  }
+  static constexpr Codes Unknown() {
+    Codes c{};
+    for (int16_t& v : c) v = -1;
+    return c;
+  }
+
+  std::array<uint32_t, 256> rgb_{};
+  Codes n16_ = Unknown(), dark8_ = Unknown(), x256_ = Unknown();
+};
+
+// Appends v in decimal; the numbers of colours (below 256) come from a table.
+void AppendDecimal(std::string& out, unsigned v);
 
 // What the terminal's SGR state is, as far as the writer set it.
 struct SgrState {

@@ -1,5 +1,6 @@
 #include "platform/terminal/key_decoder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -194,11 +195,14 @@ bool CharKey(char32_t code, int mods, KeyEvent& ev) {
 }  // namespace keymap
 
 void KeyDecoder::Feed(std::string_view bytes, int64_t pause_before_us) {
-  if (pos_ > 0 && pos_ == buf_.size()) {
-    buf_.clear();
+  if (pos_ > 0) {
+    buf_.erase(0, pos_);
+    stalled_at_ -= std::min(stalled_at_, pos_);
+    after_pause_ = after_pause_ == std::string::npos || after_pause_ < pos_ ? std::string::npos
+                                                                            : after_pause_ - pos_;
     pos_ = 0;
-    after_pause_ = std::string::npos;
   }
+  bytes = bytes.substr(0, kDecoderBufferBytes - std::min(kDecoderBufferBytes, buf_.size()));
   if (pause_before_us >= kAltPrefixGapUs && !bytes.empty()) after_pause_ = buf_.size();
   buf_.append(bytes);
 }
@@ -217,13 +221,28 @@ bool KeyDecoder::Next(KeyEvent& ev, bool timeout_elapsed) {
   for (;;) {
     if (pos_ >= buf_.size()) {
       buf_.clear();
-      pos_ = 0;
+      pos_ = stalled_at_ = 0;
       after_pause_ = std::string::npos;
       return false;
     }
+    // Nothing new since the sequence here was found unfinished.
+    if (!timeout_elapsed && stalled_at_ == buf_.size()) return false;
+    if (discarding_) {
+      // The rest of a control sequence that ran on, up to its final byte.
+      while (pos_ < buf_.size() && discarding_) {
+        auto b = static_cast<unsigned char>(buf_[pos_]);
+        if (b >= 0x20 && b <= 0x7E) ++pos_;
+        discarding_ = b >= 0x20 && b <= 0x3F;
+      }
+      continue;
+    }
     read_ = pos_;
     Step step = Decode(ev, timeout_elapsed);
-    if (step == Step::kNeedMore) return false;
+    if (step == Step::kNeedMore) {
+      stalled_at_ = buf_.size();
+      return false;
+    }
+    stalled_at_ = 0;
     pos_ = read_ < buf_.size() ? read_ : buf_.size();
     if (step == Step::kEvent) return true;
   }
@@ -353,6 +372,10 @@ KeyDecoder::Step KeyDecoder::DecodeCsi(KeyEvent& ev, int extra_mods) {
   std::string params;
   int last = -1;
   for (;;) {
+    if (read_ - pos_ > kLongestSequence) {
+      discarding_ = true;  // one that runs on: dropped, with the rest of it
+      return Step::kSkip;
+    }
     c = Get();
     if (c < 0) return Step::kNeedMore;
     if ((c >= '0' && c <= ';') || c == ':') {

@@ -28,6 +28,13 @@
 // sequence that is not complete yet stays in the buffer until more bytes come,
 // and a lone Esc is told from the start of a sequence by the host passing
 // `timeout_elapsed` once no byte has followed for a while (PartialTimeoutUs).
+//
+// What a terminal (or a hostile caller) can pile up is bounded: the buffer
+// holds at most kDecoderBufferBytes not yet taken (bytes beyond are dropped,
+// as a full keyboard buffer drops keys), a control sequence that runs on
+// past kLongestSequence bytes is dropped with the rest of it (up to its final
+// byte), and an unfinished one is looked at again only when more bytes have
+// come or its time is up.
 #pragma once
 
 #include <cstddef>
@@ -81,6 +88,9 @@ constexpr int64_t kReplyTimeoutUs = 1000000;
 // begins a sequence ("[", "O"), which a slow link may deliver later.
 constexpr int64_t kAltPrefixGapUs = 10000;
 
+constexpr size_t kDecoderBufferBytes = 65536;
+constexpr size_t kLongestSequence = 256;
+
 class KeyDecoder {
  public:
   // Line input (standard input is a file or pipe): LF is Enter.
@@ -106,6 +116,8 @@ class KeyDecoder {
   // Bytes wait for the rest of a sequence (the host then waits at most the
   // Esc timeout before calling Next with timeout_elapsed).
   bool Partial() const { return pos_ < buf_.size(); }
+  // Bytes fed and not yet taken.
+  size_t Buffered() const { return buf_.size() - pos_; }
   // How long the host waits for the rest of what is buffered.
   int64_t PartialTimeoutUs() const;
 
@@ -124,8 +136,10 @@ class KeyDecoder {
   Step DecodeUtf8(int lead, KeyEvent& ev, bool timeout_elapsed);
 
   std::string buf_;
-  size_t pos_ = 0;   // first byte not yet taken
-  size_t read_ = 0;  // read position while decoding one event
+  size_t pos_ = 0;           // first byte not yet taken
+  size_t stalled_at_ = 0;    // buf_'s size when the sequence at pos_ was found unfinished
+  bool discarding_ = false;  // the rest of an over-long sequence is still coming
+  size_t read_ = 0;          // read position while decoding one event
   bool line_input_ = false;
   bool eight_bit_ = false;
   bool cp437_ = false;

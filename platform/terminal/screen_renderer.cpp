@@ -1,7 +1,7 @@
 #include "platform/terminal/screen_renderer.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <string_view>
 
 namespace dos {
 
@@ -9,12 +9,6 @@ namespace {
 
 constexpr uint8_t kLowerHalfBlock = 0xDC;  // ▄
 constexpr uint8_t kUpperHalfBlock = 0xDF;  // ▀
-
-void AppendNumber(std::string& out, unsigned v) {
-  char buf[12];
-  int n = std::snprintf(buf, sizeof buf, "%u", v);
-  out.append(buf, static_cast<size_t>(n));
-}
 
 int Matches(const SgrState& s, uint32_t fg, uint32_t bg) {
   return (s.known && fg == s.fg ? 1 : 0) + (s.known && bg == s.bg ? 1 : 0);
@@ -65,7 +59,7 @@ void ScreenRenderer::MoveTo(const TermView& view, int row, int col, std::string&
     // Rewriting a short gap of unchanged cells can be shorter than a move.
     int gap = col - cur_col_;
     std::string move = "\x1b[";
-    if (gap > 1) AppendNumber(move, static_cast<unsigned>(gap));
+    if (gap > 1) AppendDecimal(move, static_cast<unsigned>(gap));
     move += 'C';
     size_t bytes = 0;
     bool same = true;
@@ -86,9 +80,9 @@ void ScreenRenderer::MoveTo(const TermView& view, int row, int col, std::string&
   } else {
     out += "\x1b[";
     if (row != 0 || col != 0) {
-      AppendNumber(out, static_cast<unsigned>(row + 1));
+      AppendDecimal(out, static_cast<unsigned>(row + 1));
       out += ';';
-      AppendNumber(out, static_cast<unsigned>(col + 1));
+      AppendDecimal(out, static_cast<unsigned>(col + 1));
     }
     out += 'H';
   }
@@ -114,9 +108,9 @@ void ScreenRenderer::PutLastCell(const TermView& view, std::string& out) {
   MoveTo(view, kRow, kCol - 1, out);
   PutCell(view.cells[last], out);
   out += "\x1b[";
-  AppendNumber(out, kRow + 1);
+  AppendDecimal(out, kRow + 1);
   out += ';';
-  AppendNumber(out, kCol);  // the column before the last, counted from 1
+  AppendDecimal(out, kCol);  // the column before the last, counted from 1
   out += "H\x1b[@";
   cursor_known_ = true;
   cur_row_ = kRow;
@@ -160,8 +154,13 @@ void ScreenRenderer::PlaceCursor(const TermView& view, std::string& out) {
 }
 
 void ScreenRenderer::Flush(const TermView& view, std::string& out) {
-  std::string body;
-  palette_.Sync(view.palette, view.palette_used, body);
+  // Written straight after what `out` holds, inside a synchronized update
+  // that is taken out again when no cell changed.
+  const size_t start = out.size();
+  constexpr std::string_view kBegin = "\x1b[?2026h", kEnd = "\x1b[?2026l";
+  if (path_.synchronized_updates) out += kBegin;
+  const size_t body = out.size();
+  palette_.Sync(view.palette, view.palette_used, out);
   cells_written = 0;
   cells_skipped = 0;
   const size_t last = static_cast<size_t>(rows_ * kColumns - 1);
@@ -174,27 +173,29 @@ void ScreenRenderer::Flush(const TermView& view, std::string& out) {
         continue;
       }
       if (path_.last_cell_scrolls && i == last) {
-        PutLastCell(view, body);
+        PutLastCell(view, out);
       } else {
-        MoveTo(view, row, col, body);
-        PutCell(want, body);
+        MoveTo(view, row, col, out);
+        PutCell(want, out);
       }
       shown_.cells[i] = want;
       ++cells_written;
     }
-  if (body.empty() && valid_ && CursorSame(view)) return;
-  PlaceCursor(view, body);
+  if (out.size() == body && valid_ && CursorSame(view)) {
+    out.resize(start);
+    return;
+  }
+  PlaceCursor(view, out);
   shown_.cursor = view.cursor;
   shown_.cursor_x = view.cursor_x;
   shown_.cursor_y = view.cursor_y;
   valid_ = true;
-  if (!path_.synchronized_updates || cells_written == 0) {
-    out += body;
+  if (!path_.synchronized_updates) return;
+  if (cells_written == 0) {
+    out.erase(start, kBegin.size());
     return;
   }
-  out += "\x1b[?2026h";
-  out += body;
-  out += "\x1b[?2026l";
+  out += kEnd;
 }
 
 }  // namespace dos

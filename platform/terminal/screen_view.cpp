@@ -28,12 +28,12 @@ CursorShape ShapeOf(const Picture& p) {
 
 // The text colour (0..15) that shows through a DAC entry; `dark` prefers
 // 0..7 and gives the dark twin of a bright colour that only 8..15 have.
-int TextColourOf(const Picture& p, uint8_t entry, bool dark) {
+int TextColourOf(const Picture& p, PaletteCodes& codes, uint8_t entry, bool dark) {
   for (int c = 0; c < (dark ? 8 : 16); ++c)
     if (p.colour_entries[static_cast<size_t>(c)] == entry) return c;
   for (int c = 8; c < 16; ++c)
     if (p.colour_entries[static_cast<size_t>(c)] == entry) return dark ? c & 7 : c;
-  return dark ? NearestDark8(p.rgb[entry]) : Nearest16(p.rgb[entry]);
+  return dark ? codes.NearestDark8(entry) : codes.Nearest16(entry);
 }
 
 // Palette modes: the cell's code is a slot the screen uses.
@@ -56,18 +56,18 @@ void ComposeText(const Picture& p, const ViewStyle& style, TermView& view) {
         cell.bg = c.bg;
         break;
       case ColourMode::kPalette16:
-        cell.fg = blank ? kAnyColour : static_cast<uint32_t>(TextColourOf(p, c.fg, false));
-        cell.bg = static_cast<uint32_t>(TextColourOf(p, c.bg, !style.ice_colour));
+        cell.fg =
+            blank ? kAnyColour : static_cast<uint32_t>(TextColourOf(p, view.codes, c.fg, false));
+        cell.bg = static_cast<uint32_t>(TextColourOf(p, view.codes, c.bg, !style.ice_colour));
         if (style.ice_colour) cell.blink = cell.bg >= 8;
         break;
       default: {
-        CellCodes codes =
-            ReduceColours(style.colours, blank ? kAnyColour : p.rgb[c.fg], p.rgb[c.bg]);
+        CellCodes codes = view.codes.Reduce(style.colours, blank ? -1 : c.fg, c.bg);
         cell.fg = codes.fg;
         cell.bg = codes.bg;
         if (!codes.fg_visible) cell.ch = kBlank;
         if (style.colours == ColourMode::k16 && style.ice_colour) {
-          cell.bg = static_cast<uint32_t>(Nearest16(p.rgb[c.bg]));
+          cell.bg = static_cast<uint32_t>(view.codes.Nearest16(c.bg));
           cell.blink = cell.bg >= 8;
         }
         break;
@@ -86,19 +86,19 @@ void ComposeText(const Picture& p, const ViewStyle& style, TermView& view) {
 }
 
 // A cell of two half cells with the DAC entries `up` and `down`.
-TermCell HalfBlocks(const Picture& p, ColourMode mode, uint8_t up, uint8_t down) {
+TermCell HalfBlocks(PaletteCodes& codes, ColourMode mode, uint8_t up, uint8_t down) {
   TermCell cell;
   uint32_t u, d;
   if (mode == ColourMode::kPalette256) {
     u = up, d = down;
   } else if (mode == ColourMode::k16 || mode == ColourMode::kPalette16) {
     // Only the dark colours can be backgrounds: a bright one goes in front.
-    u = static_cast<uint32_t>(Nearest16(p.rgb[up]));
-    d = static_cast<uint32_t>(Nearest16(p.rgb[down]));
+    u = static_cast<uint32_t>(codes.Nearest16(up));
+    d = static_cast<uint32_t>(codes.Nearest16(down));
     if (u == d) {
       cell.ch = u < 8 ? kBlank : kFullBlock;
       cell.fg = u < 8 ? kAnyColour : u;
-      cell.bg = u < 8 ? u : static_cast<uint32_t>(NearestDark8(p.rgb[down]));
+      cell.bg = u < 8 ? u : static_cast<uint32_t>(codes.NearestDark8(down));
       return cell;
     }
     if (d >= 8 && u < 8) {
@@ -109,11 +109,11 @@ TermCell HalfBlocks(const Picture& p, ColourMode mode, uint8_t up, uint8_t down)
     }
     cell.ch = kUpperHalfBlock;
     cell.fg = u;
-    cell.bg = d < 8 ? d : static_cast<uint32_t>(NearestDark8(p.rgb[down]));
+    cell.bg = d < 8 ? d : static_cast<uint32_t>(codes.NearestDark8(down));
     return cell;
   } else {
-    u = ReduceColours(mode, p.rgb[up], 0).fg;
-    d = ReduceColours(mode, p.rgb[down], p.rgb[down]).bg;
+    u = codes.Reduce(mode, up, 0).fg;
+    d = codes.Reduce(mode, down, down).bg;
   }
   if (u == d) {
     cell.ch = kBlank;
@@ -128,20 +128,20 @@ TermCell HalfBlocks(const Picture& p, ColourMode mode, uint8_t up, uint8_t down)
 
 // A cell in one colour (the DAC entry `e`): a blank on it, or in monochrome
 // a character of the ramp.
-TermCell Block(const Picture& p, ColourMode mode, uint8_t e) {
+TermCell Block(PaletteCodes& codes, ColourMode mode, uint8_t e) {
   TermCell cell;
   switch (mode) {
     case ColourMode::kPalette256: cell.bg = e; break;
     case ColourMode::kPalette16:
-    case ColourMode::k16: cell.bg = static_cast<uint32_t>(NearestDark8(p.rgb[e])); break;
+    case ColourMode::k16: cell.bg = static_cast<uint32_t>(codes.NearestDark8(e)); break;
     case ColourMode::kMono: {
-      int level = Luma(p.rgb[e]) * static_cast<int>(sizeof kRamp - 1) / 256;
+      int level = Luma(codes.Rgb(e)) * static_cast<int>(sizeof kRamp - 1) / 256;
       cell.ch = static_cast<uint8_t>(kRamp[level]);
       cell.fg = cell.ch == kBlank ? kAnyColour : kMonoNormal;
       cell.bg = kMonoPlain;
       break;
     }
-    default: cell.bg = ReduceColours(mode, p.rgb[e], p.rgb[e]).bg; break;
+    default: cell.bg = codes.Reduce(mode, e, e).bg; break;
   }
   return cell;
 }
@@ -154,9 +154,10 @@ void ComposeGraphics(const Picture& p, const ViewStyle& style, TermView& view) {
     TermCell& cell = view.cells[i];
     if (halves) {
       const size_t up = (i / kColumns) * 2 * kColumns + i % kColumns;
-      cell = HalfBlocks(p, style.colours, entries.halves[up], entries.halves[up + kColumns]);
+      cell =
+          HalfBlocks(view.codes, style.colours, entries.halves[up], entries.halves[up + kColumns]);
     } else {
-      cell = Block(p, style.colours, entries.wholes[i]);
+      cell = Block(view.codes, style.colours, entries.wholes[i]);
     }
     Use(style, view, cell.fg);
     Use(style, view, cell.bg);
@@ -174,6 +175,7 @@ void ComposeGraphics(const Picture& p, const ViewStyle& style, TermView& view) {
 
 void ComposeView(const Picture& picture, const ViewStyle& style, TermView& view) {
   view.palette_used.reset();
+  view.codes.Use(picture.rgb);
   if (picture.text) {
     ComposeText(picture, style, view);
   } else {

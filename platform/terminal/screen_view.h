@@ -53,6 +53,8 @@ struct TermView {
   // slots the cells show.
   std::array<uint32_t, 256> palette{};
   std::bitset<256> palette_used;
+  // The codes of the picture's palette, kept from frame to frame.
+  PaletteCodes codes;
 };
 
 struct ViewStyle {

@@ -302,16 +302,17 @@ void TerminalHost::TakeSignals() {
 // The graphics modes as pixels where the terminal draws them; text, and
 // every mode elsewhere, in cells.
 void TerminalHost::DrawFrame(Machine& m, int64_t now, std::string& out) {
-  ComposePicture(m, picture_);
-  const bool pixels = pixels_.Active() && !picture_.text;
-  pixels_behind_ = pixels && now < pixels_.NotBeforeUs();
-  if (pixels_behind_) return;  // drawn when the pixel path's pace allows
-  if (pixels) {
-    pixels_.Frame(picture_, now, out);
-  } else {
+  pixels_behind_ = false;
+  if (!pixels_.Active() || !IsGraphicsMode(m.mode)) {
     if (pixels_.Clear(out)) renderer_.Invalidate();
     ComposeFrame(m, out);
+    return;
   }
+  pixels_behind_ = now < pixels_.NotBeforeUs();
+  if (pixels_behind_) return;  // drawn when the pixel path's pace allows
+  ComposePicture(m, picture_);
+  composed_.Forget();  // the view is no longer the picture's
+  pixels_.Frame(picture_, now, out);
 }
 
 void TerminalHost::FrameWritten() {

@@ -18,7 +18,7 @@ void AppendHex2(std::string& out, uint32_t v) {
 }  // namespace
 
 void AppendXtermPaletteEntry(size_t slot, uint32_t rgb, std::string& out) {
-  out += std::to_string(slot);
+  AppendDecimal(out, static_cast<unsigned>(slot));
   out += ";rgb:";
   AppendHex2(out, rgb >> 16);
   out += '/';

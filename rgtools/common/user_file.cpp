@@ -4,7 +4,6 @@
 
 #include "platform/core/dosfile.h"
 #include "platform/core/runtime.h"
-#include "rgtools/common/short_copy.h"
 
 namespace rgtools {
 
@@ -18,33 +17,27 @@ uint16_t RecordWord(const uint8_t* record, int at) {
   return static_cast<uint16_t>(record[at] | record[at + 1] << 8);
 }
 
-void ShortString::assign(std::string_view s) {
-  length = static_cast<uint8_t>(s.size() < sizeof text ? s.size() : sizeof text);
-  std::memcpy(text, s.data(), length);
-}
-
-void RecordText(const uint8_t* record, int recordSize, int at, ShortString& text) {
+std::string_view RecordText(const uint8_t* record, int recordSize, int at) {
   int length = record[at];
   int room = recordSize - at - 1;
   if (length > room) length = room;
-  text.length = static_cast<uint8_t>(length);
-  CopyShort(text.text, record + at + 1, static_cast<size_t>(length));
+  return {reinterpret_cast<const char*>(record + at + 1), static_cast<size_t>(length)};
 }
 
 void DecodeStatsRecord(const uint8_t* record, StatsUserRecord& user) {
-  RecordText(record, kStatsRecordSize, kStatsHandleAt, user.handle);
+  user.handle = RecordText(record, kStatsRecordSize, kStatsHandleAt);
   user.uploadKb = RecordInt32(record, kStatsUploadKbAt);
   user.downloadKb = RecordInt32(record, kStatsDownloadKbAt);
   user.publicPosts = RecordWord(record, kStatsPublicPostsAt);
 }
 
 void DecodeListerRecord(const uint8_t* record, ListerUserRecord& user) {
-  RecordText(record, kListerRecordSize, kListerHandleAt, user.handle);
-  RecordText(record, kListerRecordSize, kListerLocationAt, user.location);
-  RecordText(record, kListerRecordSize, kListerPhoneAt, user.phone);
+  user.handle = RecordText(record, kListerRecordSize, kListerHandleAt);
+  user.location = RecordText(record, kListerRecordSize, kListerLocationAt);
+  user.phone = RecordText(record, kListerRecordSize, kListerPhoneAt);
   std::memcpy(user.areaCode, record + kListerAreaCodeAt, 3);
   user.lastCallTime = RecordInt32(record, kListerLastCallAt);
-  RecordText(record, kListerRecordSize, kListerNoteAt, user.note);
+  user.note = RecordText(record, kListerRecordSize, kListerNoteAt);
   user.sex = static_cast<char>(record[kListerSexAt]);
   user.securityLevel = record[kListerSecurityAt];
 }

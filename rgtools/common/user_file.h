@@ -29,8 +29,9 @@ bool openUserFile(UserFile& users, std::string_view directory, int recordSize);
 // Back to record 0 of the open file.
 void restartUserFile(UserFile& users);
 bool atEnd(const UserFile& users);
-// Reads the next record. A record cut short by the end of the file is
-// run-time error 100.
+// Reads the next record; its texts are views of the reader's window, good
+// until the next read. A record cut short by the end of the file is run-time
+// error 100.
 void readRecord(UserFile& users, StatsUserRecord& user);
 void readRecord(UserFile& users, ListerUserRecord& user);
 void closeUserFile(UserFile& users);

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 namespace rgtools {
@@ -27,30 +26,24 @@ constexpr int kListerNoteAt = 305;
 constexpr int kListerSexAt = 393;
 constexpr int kListerSecurityAt = 463;
 
-// A text of a record as Renegade keeps it: a length and at most 255
-// characters, held in the record itself.
-struct ShortString {
-  uint8_t length = 0;
-  char text[255];
-
-  std::string_view view() const { return {text, length}; }
-  void assign(std::string_view s);  // cut at 255 characters
-};
+// The records' texts are kept as Renegade keeps them, a length and at most
+// 255 characters in the record itself; a decoded record shows them where they
+// are, so a view is good until the next record is read from the same file.
 
 struct StatsUserRecord {
-  ShortString handle;
+  std::string_view handle;
   int32_t uploadKb = 0;
   int32_t downloadKb = 0;
   uint16_t publicPosts = 0;
 };
 
 struct ListerUserRecord {
-  ShortString handle;
-  ShortString location;
-  ShortString phone;
+  std::string_view handle;
+  std::string_view location;
+  std::string_view phone;
   char areaCode[3] = {0, 0, 0};
   int32_t lastCallTime = 0;
-  ShortString note;
+  std::string_view note;
   char sex = 0;
   uint8_t securityLevel = 0;
 };
@@ -59,7 +52,7 @@ struct ListerUserRecord {
 int32_t RecordInt32(const uint8_t* record, int at);
 uint16_t RecordWord(const uint8_t* record, int at);
 // A length-prefixed text; it never reaches past the record's end.
-void RecordText(const uint8_t* record, int recordSize, int at, ShortString& text);
+std::string_view RecordText(const uint8_t* record, int recordSize, int at);
 
 void DecodeStatsRecord(const uint8_t* record, StatsUserRecord& user);
 void DecodeListerRecord(const uint8_t* record, ListerUserRecord& user);

@@ -7,6 +7,7 @@
 #include "platform/core/console.h"
 #include "platform/core/cp437.h"
 #include "platform/core/dosfile.h"
+#include "platform/core/pc_colours.h"
 #include "platform/core/runtime.h"
 #include "rgtools/common/status_line.h"
 #include "rgtools/common/user_file.h"
@@ -16,7 +17,7 @@ namespace rglist {
 
 using dos::operator""_cp;
 
-constexpr int kLightGrey = 7, kDarkGrey = 8, kWhite = 15, kLightRed = 12;
+using dos::kDarkGrey, dos::kLightGrey, dos::kLightRed, dos::kWhite;
 constexpr int kHeaderPage = 23;  // header lines before the first page marker
 constexpr int kPage = 24;        // marker count for user and footer lines
 constexpr std::string_view kPageMarker = "%PA";

@@ -11,13 +11,18 @@ static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 int VisibleLength(std::string_view text) {
   int length = static_cast<int>(text.size());
-  bool pipe = false;
-  for (char c : text) pipe |= c == '|';
-  if (!pipe) return length;
-  for (size_t i = 0; i + 2 < text.size(); ++i) {
-    if (text[i] == '|' && (text[i + 1] == '0' || text[i + 1] == '1') && IsDigit(text[i + 2])) {
+  const char* at = text.data();
+  const char* end = at + text.size();
+  // A code needs its two digits within the text: a pipe in the last two
+  // places starts none.
+  while (end - at > 2) {
+    at = static_cast<const char*>(std::memchr(at, '|', static_cast<size_t>(end - at - 2)));
+    if (!at) break;
+    if ((at[1] == '0' || at[1] == '1') && IsDigit(at[2])) {
       length -= 3;
-      i += 2;
+      at += 3;
+    } else {
+      ++at;
     }
   }
   return length;
@@ -32,8 +37,8 @@ static char* PutFilled(char* out, std::string_view text, int width) {
   out = PutText(out, text);
   int visible = VisibleLength(text);
   if (visible >= width) return out;
-  for (int i = visible; i < width; ++i) *out++ = kFillChar;
-  return out;
+  std::memset(out, kFillChar, static_cast<size_t>(width - visible));
+  return out + (width - visible);
 }
 
 static char* PutLevel(char* out, uint8_t level) {
@@ -60,9 +65,9 @@ static FieldCode CodeOf(char a, char b) {
 
 static char* PutField(char* out, FieldCode field, const rgtools::ListerUserRecord& user) {
   switch (field) {
-    case kHandleField: return PutFilled(out, user.handle.view(), kHandleWidth);
-    case kNoteField: return PutFilled(out, user.note.view(), kNoteWidth);
-    case kLocationField: return PutFilled(out, user.location.view(), kLocationWidth);
+    case kHandleField: return PutFilled(out, user.handle, kHandleWidth);
+    case kNoteField: return PutFilled(out, user.note, kNoteWidth);
+    case kLocationField: return PutFilled(out, user.location, kLocationWidth);
     case kLevelField: return PutLevel(out, user.securityLevel);
     case kAreaCodeField: return PutText(out, {user.areaCode, 3});
     case kCallDateField: FormatCallDate(user.lastCallTime, out); return out + kCallDateLength;

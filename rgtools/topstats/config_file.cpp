@@ -27,15 +27,21 @@ double ReadNumberLine(dos::TextReader& file) {
   return 0;
 }
 
+// A message about the configuration file, in light red between empty lines:
+// the text, then the file's name on the same line.
+static void WriteConfigMessage(std::string_view text, const std::string& name) {
+  dos::SetForeground(kErrorColour);
+  dos::WriteLine();
+  dos::WriteText(text);
+  dos::WriteLine(name);
+  dos::WriteLine();
+}
+
 bool ReadConfigFile(const std::string& name) {
   WriteStatusLine(" Opening Configuration File...");
   dos::TextReader file;
   if (file.Open(name) != 0) {
-    dos::SetForeground(kErrorColour);
-    dos::WriteLine();
-    dos::WriteText("Unable to open config file ");
-    dos::WriteLine(name);
-    dos::WriteLine();
+    WriteConfigMessage("Unable to open config file ", name);
     return false;
   }
   WriteStatusLine(" Gathering information from Configuration File...");
@@ -58,11 +64,7 @@ bool NamesABulletin(std::string_view bulletin_base) {
 
 bool CheckBulletinName(const std::string& name) {
   if (NamesABulletin(Config.bulletinBase)) return true;
-  dos::SetForeground(kErrorColour);
-  dos::WriteLine();
-  dos::WriteText("No bulletin name on line 2 of config file ");
-  dos::WriteLine(name);
-  dos::WriteLine();
+  WriteConfigMessage("No bulletin name on line 2 of config file ", name);
   return false;
 }
 

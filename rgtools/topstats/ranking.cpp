@@ -21,6 +21,9 @@ double scoreUser(const rgtools::StatsUserRecord& user, const StatsConfig& config
   return (uploads + posts) - downloads;
 }
 
+// Whether a total takes a place from the slot's: ties keep the earlier user.
+static bool Beats(double total, const RankedUser& slot) { return slot.total < total; }
+
 void offerToTopTen(TopTenTable& table, const rgtools::StatsUserRecord& user, double total,
                    int64_t recordNumber) {
   if (recordNumber == 1 || recordNumber == 2) return;
@@ -28,12 +31,12 @@ void offerToTopTen(TopTenTable& table, const rgtools::StatsUserRecord& user, dou
     ++NotANumberTotals;
     return;
   }
+  if (!Beats(total, table[kTopTenSlots - 1])) return;  // most users: nothing to move or copy
   int rank = 0;
-  while (rank < kTopTenSlots && !(table[rank].total < total)) ++rank;
-  if (rank == kTopTenSlots) return;
+  while (rank < kTopTenSlots - 1 && !Beats(total, table[rank])) ++rank;
   for (int i = kTopTenSlots - 1; i > rank; --i) table[i] = std::move(table[i - 1]);
   RankedUser& slot = table[rank];
-  slot.handle = user.handle.view();
+  slot.handle = user.handle;
   slot.total = total;
   slot.uploadKb = user.uploadKb;
   slot.downloadKb = user.downloadKb;
@@ -47,6 +50,7 @@ void ScanUsers(rgtools::UserFile& users, const StatsConfig& config, TopTenTable&
   rgtools::restartUserFile(users);
   rgtools::StatsUserRecord user;
   while (!rgtools::atEnd(users)) {
+    // The handle is a view of the record: copied only for a user who ranks.
     rgtools::readRecord(users, user);
     ++recordNumber;
     offerToTopTen(table, user, scoreUser(user, config), recordNumber);

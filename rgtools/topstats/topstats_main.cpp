@@ -2,6 +2,7 @@
 
 #include "platform/core/console.h"
 #include "platform/core/cp437.h"
+#include "platform/core/pc_colours.h"
 #include "rgtools/common/status_line.h"
 #include "rgtools/common/user_file.h"
 #include "rgtools/topstats/bulletins.h"
@@ -13,7 +14,7 @@ namespace topstats {
 
 using dos::operator""_cp;
 
-constexpr int kWhite = 15, kDarkGrey = 8, kLightGrey = 7, kLightRed = 12;
+using dos::kDarkGrey, dos::kLightGrey, dos::kLightRed, dos::kWhite;
 
 void WriteBanner() {
   dos::ClearScreen();

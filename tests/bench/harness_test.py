@@ -23,6 +23,13 @@ class RatioSummary(unittest.TestCase):
     def test_pairs_must_match(self):
         with self.assertRaises(harness.BenchError):
             harness.pair_ratios(self.PROGRAM, self.BASELINE[:3])
+        with self.assertRaises(harness.BenchError):
+            harness.pair_differences(self.PROGRAM, self.BASELINE[:3])
+
+    def test_differences_are_taken_within_each_pair(self):
+        # 0, 2, -2 and 2: the difference of the medians (2.5 - 1.5) is none of them
+        s = harness.summary(harness.pair_differences(self.PROGRAM, self.BASELINE))
+        self.assertEqual((s.min, s.median, s.max, s.n), (-2.0, 1.0, 2.0, 4))
 
     def test_lines(self):
         cases = [

@@ -24,6 +24,8 @@ class ScreenModel(unittest.TestCase):
           (0, 1, "\u2500", 0x1000009, 0x1000001, True)]),
         (b"\x1b[48;2;170;0;0m\x1b[>4;1m\x1b[?25l\x1b[1 q\x1b[>3uS", 1,
          [(0, 0, "S", None, RED, False)]),
+        (b"\x1b[0;1;34;41mA\x1b[40;30mB", 2,
+         [(0, 0, "A", 0x2000004, 0x2000001, False), (0, 1, "B", 0, 0, False)]),
         (b"junk\x1b[0m\x1b[H\x1b[2J", 4, [(0, 0, " ", None, None, False)]),
     ]
 

@@ -51,13 +51,28 @@ void MakeTree() {
   for (const char* file : {"/Data/USERS.DAT", "/misc/Bull5.Asc", "/Intro.txt", "/Data/Sub/x"})
     std::ofstream(root + file) << "x";
   fs::create_symlink("Data", root + "/Link");
-  if (::chdir(root.c_str()) != 0) fuzzing::Broken("the folder");
 }
+
+// In the folder for one input, and back where libFuzzer keeps its corpus
+// (relative paths) for the next.
+class InTheFolder {
+ public:
+  InTheFolder() : back_(std::filesystem::current_path()) {
+    if (::chdir(fuzzing::Folder().c_str()) != 0) fuzzing::Broken("the folder");
+  }
+  ~InTheFolder() {
+    if (::chdir(back_.c_str()) != 0) fuzzing::Broken("back to the corpus");
+  }
+
+ private:
+  std::string back_;
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MakeTree();
+  InTheFolder here;
   std::string name(reinterpret_cast<const char*>(data), size);
   name.erase(std::remove(name.begin(), name.end(), '\0'), name.end());
   if (name.size() > 512) return 0;

@@ -3,6 +3,7 @@
 // over is run-time error 100, and no text reaches past its record.
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "rgtools/common/user_file.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -17,10 +18,10 @@ int32_t Int32At(const uint8_t* p) {
 }
 
 // The text at `at` of a record as its length byte says, cut at the record's end.
-void CheckText(const rgtools::ShortString& text, const uint8_t* record, size_t size, size_t at) {
+void CheckText(std::string_view text, const uint8_t* record, size_t size, size_t at) {
   size_t length = std::min<size_t>(record[at], size - at - 1);
-  Check(text.length == length, "a text's length is its length byte, within the record");
-  Check(std::memcmp(text.text, record + at + 1, length) == 0, "a text's bytes");
+  Check(text.size() == length, "a text's length is its length byte, within the record");
+  Check(std::memcmp(text.data(), record + at + 1, length) == 0, "a text's bytes");
 }
 
 }  // namespace

@@ -17,26 +17,29 @@ import os
 import re
 import select
 import shutil
+import signal
 import socket
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 try:
-    import pyte
+    import played_terminal as pt
 except ImportError:
     print("pyte is not installed (Debian's python3-pyte)")
     sys.exit(77)
 
 RELEASE = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else None
-IAC = 0xFF
 DA_QUERY = b"\x1b[c"
 PLAIN_DA = b"\x1b[?1;0c"
 CTERM_DA = b"\x1b[=67;84;101;114;109;1;318c"
 SGR_ALLOWED = {0, 1, 5} | set(range(30, 38)) | set(range(40, 48))
-SEQUENCE = re.compile(rb"\x1b\[([0-9;]*)([HJCm@c])|\x1b\](4;[0-9]+;rgb:[0-9a-f/]+|104)\x1b\\")
+SEQUENCE = re.compile(rb"\x1b\[([0-9;]*)([HJCm@c])|\x1b\](4;[0-9]+;rgb:[0-9a-f/]+|104)\x1b\\|"
+                      rb"\x1b\[\?25([lh])")
 
 
 def door32(comm="0", handle="0", name="Jane Doe", minutes="30", node="2"):
@@ -44,61 +47,44 @@ def door32(comm="0", handle="0", name="Jane Doe", minutes="30", node="2"):
     return ("\r\n".join(lines) + "\r\n").encode("latin-1")
 
 
-class Caller:
+def door_sys(seconds, minutes="1", node="3"):
+    """A DOOR.SYS of 52 lines: line 18 the seconds left, 19 the minutes."""
+    lines = ["COM0:", "38400", "8", node, "Y", "Y", "Y", "Y", "Duluth", "Jane Doe"] + ["0"] * 42
+    lines[17], lines[18], lines[19] = seconds, minutes, "GR"
+    return ("\r\n".join(lines) + "\r\n").encode("latin-1")
+
+
+class Caller(pt.PlayedTerminal):
     """One call: the door started for it, the bytes both ways, the screen."""
 
-    def __init__(self, test, link="stdio", drop=None, env=None, answer=PLAIN_DA, answers=None):
+    def __init__(self, test, link="stdio", drop=None, env=None, answer=PLAIN_DA, answers=None,
+                 folder=None, drop_name="DOOR32.SYS"):
+        """link "pty": the door's standard input and output a pseudo-terminal as
+        openpty leaves it (echo and line editing on). folder: a door folder
+        another call uses too."""
         self.test = test
         self.answer = answer
-        self.answers = answers  # how many device attributes queries it answers (None: all)
-        self.folder = tempfile.mkdtemp(prefix="door-call-")
+        self.on_pty = link == "pty"
+        self.own_folder = folder is None
+        self.folder = folder or tempfile.mkdtemp(prefix="door-call-")
         for name in ("gmag06-1.dat", "gmag06-2.dat"):
             shutil.copy(os.path.join(RELEASE, name), self.folder)
-        with open(os.path.join(self.folder, "DOOR32.SYS"), "wb") as f:
+        with open(os.path.join(self.folder, drop_name), "wb") as f:
             f.write(drop if drop is not None else door32())
         run_env = {k: v for k, v in os.environ.items() if not k.startswith("DOSHOST")}
-        run_env.update(DOSHOST="door", DOSHOST_DROPFILE="door32.sys", DOSHOST_DOOR_CLOCK="virtual",
-                       SDL_AUDIODRIVER="dummy")
+        run_env.update(DOSHOST="door", DOSHOST_DROPFILE=drop_name.lower(),
+                       DOSHOST_DOOR_CLOCK="virtual", SDL_AUDIODRIVER="dummy")
         run_env.update(env or {})
-        self.telnet = link == "tcp"
-        if self.telnet:
-            server = socket.socket()
-            server.bind(("127.0.0.1", 0))
-            server.listen(1)
-            run_env["DOSHOST_DOOR_PORT"] = str(server.getsockname()[1])
-            self.proc = subprocess.Popen([os.path.join(RELEASE, "glixmag")], cwd=self.folder,
-                                         env=run_env, stdin=subprocess.DEVNULL,
-                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-            server.settimeout(10)
-            self.sock, _ = server.accept()
-            server.close()
-        else:
-            self.sock, theirs = socket.socketpair()
-            self.proc = subprocess.Popen([os.path.join(RELEASE, "glixmag")], cwd=self.folder,
-                                         env=run_env, stdin=theirs, stdout=theirs,
-                                         stderr=subprocess.PIPE)
-            theirs.close()
-        self.screen = pyte.Screen(80, 25)
-        self.stream = pyte.Stream(self.screen)
-        self.wire = b""      # what the terminal got, telnet taken out
         self.pending = b""   # bytes not yet checked (a sequence cut by a read)
-        self.closed = False
         self.transfer = False
+        super().__init__([os.path.join(RELEASE, "glixmag")], self.folder, run_env,
+                         da_reply=answer, answers=answers, meta_state=None, link=link,
+                         encoding="cp437", on_bytes=self._check, rows=25, cols=80)
 
-    def _untelnet(self, data):
-        out = bytearray()
-        i = 0
-        while i < len(data):
-            b = data[i]
-            if b != IAC:
-                out.append(b)
-                i += 1
-            elif i + 1 < len(data) and data[i + 1] == IAC:
-                out.append(IAC)
-                i += 2
-            else:
-                i += 3  # a negotiation: IAC verb option
-        return bytes(out)
+    @property
+    def wire(self):
+        """What the terminal got, telnet taken out."""
+        return self.raw
 
     def _check(self, data):
         if self.transfer or b"**\x18B" in self.pending + data:
@@ -123,47 +109,18 @@ class Caller:
                 self.test.assertTrue(set(params) <= SGR_ALLOWED, "SGR %r" % params)
             if m.group(3) is not None:
                 self.test.assertEqual(self.answer, CTERM_DA, "palette sequence to a plain terminal")
+            if m.group(4) is not None:
+                self.test.assertTrue(self.answer == CTERM_DA or self.on_pty,
+                                     "the cursor hidden on a plain terminal")
             i = m.end()
         self.pending = data[i:]
 
     def pump(self, seconds=0.05):
-        if self.closed:
-            return
-        ready, _, _ = select.select([self.sock], [], [], seconds)
-        if not ready:
-            return
-        try:
-            data = self.sock.recv(65536)
-        except OSError:
-            data = b""
-        if not data:
-            self.closed = True
-            return
-        if self.telnet:
-            data = self._untelnet(data)
-        for _ in range(data.count(DA_QUERY)):
-            if self.answers is None or self.answers > 0:
-                self.send(self.answer)
-                self.answers = None if self.answers is None else self.answers - 1
-        self._check(data)
-        self.wire += data
-        self.stream.feed(data.decode("cp437"))
-
-    def send(self, data):
-        if self.telnet:
-            data = data.replace(b"\xff", b"\xff\xff")
-        try:
-            self.sock.sendall(data)
-        except OSError:
-            self.closed = True  # the door has gone
+        return super().pump(seconds)
 
     def until(self, what, predicate, seconds=20):
-        give_up = time.time() + seconds
-        while time.time() < give_up and not predicate():
-            self.pump()
-            if self.closed:
-                break
-        self.test.assertTrue(predicate(), "never came: " + what + "\n" + "\n".join(self.screen.display))
+        self.test.assertTrue(self.wait_for(predicate, seconds),
+                             "never came: " + what + "\n" + "\n".join(self.screen.display))
 
     def text(self, row, col, length):
         return self.screen.display[row][col:col + length]
@@ -180,19 +137,24 @@ class Caller:
         return None
 
     def end(self, seconds=20):
-        give_up = time.time() + seconds
-        while not self.closed and time.time() < give_up:
-            self.pump()
-        code = self.proc.wait(timeout=seconds)
-        self.stderr = self.proc.stderr.read().decode("latin-1")
-        self.sock.close()
-        return code
+        return self.finish(seconds)
 
     def cleanup(self):
-        if self.proc.poll() is None:
-            self.proc.kill()
-            self.proc.wait()
-        shutil.rmtree(self.folder, ignore_errors=True)
+        if not self.ended():
+            self.kill()
+        self.close()
+        if self.own_folder:
+            shutil.rmtree(self.folder, ignore_errors=True)
+
+    def open_article(self):
+        self.until("the main menu", lambda: self.menu_bar_row() == 7)
+        self.send(b"\r")
+        self.until("an article's header", lambda: "Lines:" in "".join(self.screen.display[:5]))
+
+    def extract(self, name):
+        self.send(b"X")
+        self.until("the eXtract prompt", lambda: "name" in self.screen.display[23].lower())
+        self.send(name + b"\r")
 
 
 class DoorCalls(unittest.TestCase):
@@ -314,6 +276,129 @@ class DoorCalls(unittest.TestCase):
         node = os.path.join(caller.folder, "nodes", "node2")
         self.assertIn(got[0], os.listdir(node), "written in the node's own folder")
 
+    def test_a_silent_caller_is_ended_at_the_limits_on_the_real_clock(self):
+        # The real clock: DOOR.SYS's seconds left, and an idle limit in seconds.
+        # Both end while the door waits at the menu for a key that never comes.
+        # The menu comes after about 7 s; the limits leave room for a busy machine.
+        timed = self.call(drop=door_sys(seconds="20"), drop_name="DOOR.SYS",
+                          env={"DOSHOST_DOOR_CLOCK": ""})
+        idle = self.call(env={"DOSHOST_DOOR_CLOCK": "", "DOSHOST_DOOR_IDLE": "20s"})
+        start = time.time()
+        for caller in (timed, idle):
+            caller.until("the main menu", lambda: caller.menu_bar_row() == 7, seconds=19)
+        for caller, notice in ((timed, "Your time is up, Jane Doe."),
+                               (idle, "No key for 20 seconds.")):
+            self.assertEqual(caller.end(seconds=30), 0, caller.stderr)
+            self.assertIn(notice, caller.screen.display[24])
+        self.assertGreater(time.time() - start, 19, "not before the limit")
+
+    def test_the_magazines_own_file_names_are_refused_on_a_node(self):
+        caller = self.call()
+        caller.open_article()
+        caller.extract(b"GMAG06-1.DAT")
+        caller.until("the refusal", lambda: "magazine's own file" in caller.screen.display[23])
+        caller.send(b" ")
+        caller.extract(b"Plasma.Img")
+        caller.until("the refusal", lambda: "magazine's own file" in caller.screen.display[23])
+        caller.send(b" \x1b\x1b")
+        self.assertEqual(caller.end(), 0, caller.stderr)
+        node = os.path.join(caller.folder, "nodes", "node2")
+        self.assertEqual([n for n in os.listdir(node) if not n.startswith(".")], [])
+        self.assertNotIn(b"**\x18B00", caller.wire, "no transfer began")
+
+    def start_transfer(self, name):
+        """A call at an article whose extract under `name` has begun its transfer."""
+        if not shutil.which("sz"):
+            self.skipTest("lrzsz is not installed")
+        caller = self.call()
+        caller.open_article()
+        caller.extract(name)
+        caller.until("the transfer's start", lambda: b"**\x18B00" in caller.wire)
+        return caller
+
+    def test_a_terminal_without_zmodem_is_told_so(self):
+        caller = self.start_transfer(b"--help")
+        caller.until("the notice", lambda: "Your terminal did not start the download"
+                     in caller.screen.display[23], seconds=30)
+        self.assertNotIn("successfully", caller.screen.display[23])
+        self.assertNotIn(b"Usage", caller.wire, "the name reached sz as an option")
+        caller.send(b" \x1b\x1b")
+        self.assertEqual(caller.end(), 0, caller.stderr)
+
+    def test_sigterm_during_a_transfer_ends_the_door_and_sz(self):
+        caller = self.start_transfer(b"prez.txt")
+        with open("/proc/%d/task/%d/children" % (caller.proc.pid, caller.proc.pid)) as f:
+            children = [int(p) for p in f.read().split()]
+        self.assertEqual(len(children), 1, "sz runs")
+        caller.proc.send_signal(signal.SIGTERM)
+        self.assertEqual(caller.proc.wait(timeout=10), 128 + signal.SIGTERM)
+        self.assertFalse(os.path.exists("/proc/%d/cmdline" % children[0]) and
+                         b"sz" in open("/proc/%d/cmdline" % children[0], "rb").read(),
+                         "sz left behind")
+
+    def test_a_second_door_on_a_busy_node_says_so_and_ends(self):
+        first = self.call()
+        first.until("the main menu", lambda: first.menu_bar_row() == 7)
+        second = self.call(folder=first.folder)
+        self.assertNotEqual(second.end(), 0)
+        self.assertIn("in use", second.stderr)
+        self.assertIn(b"in use by another caller", second.wire)
+        # A door that is killed leaves no lock behind.
+        first.proc.kill()
+        first.proc.wait()
+        third = self.call(folder=first.folder)
+        third.until("the main menu", lambda: third.menu_bar_row() == 7)
+        third.send(b"\x1b")
+        self.assertEqual(third.end(), 0, third.stderr)
+
+    def test_a_pseudo_terminal_is_set_raw_and_given_back(self):
+        caller = self.call(link="pty")
+        caller.until("the main menu", lambda: caller.menu_bar_row() == 7)
+        caller.send(b"\x1b[B")
+        caller.until("the bar on entry 2", lambda: caller.menu_bar_row() == 8)
+        self.assertIn(b"\x1b[?25l", caller.wire, "the cursor hidden")
+        caller.send(b"\x1b")
+        caller.until("the closing line", lambda: "thanks for reading" in caller.screen.display[0])
+        give_up = time.time() + 20
+        while not caller.ended() and time.time() < give_up:
+            time.sleep(0.05)  # its last bytes wait in the terminal, unread
+        modes = termios.tcgetattr(caller.fd)  # the master's are the terminal's
+        self.assertEqual(caller.end(), 0, caller.stderr)
+        self.assertTrue(modes[3] & termios.ECHO and modes[3] & termios.ICANON,
+                        "echo and line editing given back")
+        # The door's last bytes show the cursor; the terminal's answers to its last
+        # queries come after the modes are given back and echo there.
+        end = caller.wire.rfind(b"\x1b[?25h")
+        self.assertGreater(end, caller.wire.rfind(b"\x1b[?25l"), "the cursor shown again")
+        self.assertNotIn(b"^[", caller.wire[:end], "keys echoed back while the door ran")
+
+    def test_floods_end_the_door_at_once_on_sigterm(self):
+        # Keys and an endless sequence at full speed, to a door that keeps up.
+        for flood in (b"abcdefgh" * 8192, b"\x1b[" + b" " * 65536):
+            caller = self.call()
+            caller.until("the main menu", lambda: caller.menu_bar_row() == 7)
+            caller.sock.setblocking(False)
+            give_up = time.time() + 3
+            while time.time() < give_up:
+                try:
+                    caller.sock.send(flood)
+                except BlockingIOError:
+                    time.sleep(0.001)
+                try:
+                    caller.sock.recv(1 << 20)
+                except BlockingIOError:
+                    pass
+            caller.proc.send_signal(signal.SIGTERM)
+            self.assertEqual(caller.proc.wait(timeout=10), 128 + signal.SIGTERM)
+
+    def test_compression_from_the_caller_is_a_protocol_fault(self):
+        import zlib
+        caller = self.call(link="tcp")
+        caller.until("the main menu", lambda: caller.menu_bar_row() == 7)
+        caller.sock.sendall(b"\xff\xfa\x56\xff\xf0" + zlib.compress(b"x" * (1 << 24), 9))
+        self.assertEqual(caller.end(), 129)
+        self.assertIn("compression", caller.stderr)
+
     def test_damaged_or_missing_drop_files_say_why_and_end(self):
         for drop, says in ((b"2\r\n", "lines"), (door32(comm="1"), "serial"),
                            (door32(minutes="soon"), "minutes left")):
@@ -326,7 +411,9 @@ class DoorCalls(unittest.TestCase):
                                  stdin=subprocess.DEVNULL, capture_output=True, timeout=20)
             self.assertNotEqual(run.returncode, 0)
             self.assertIn(says, run.stderr.decode())
-        env = dict(os.environ, DOSHOST="door", DOSHOST_DROPFILE="nowhere/DOOR.SYS")
+        for name, value in (("DOSHOST_DOOR_PORT", "99999"), ("DOSHOST_DOOR_PORT", "23x"),
+                            ("DOSHOST_DOOR_IDLE", "0"), ("DOSHOST_DOOR_IDLE", "soon")):
+            env = dict(os.environ, DOSHOST="door", DOSHOST_DROPFILE="nowhere/DOOR.SYS")
         run = subprocess.run([os.path.join(RELEASE, "glixmag")], env=env, stdin=subprocess.DEVNULL,
                              capture_output=True, timeout=20)
         self.assertNotEqual(run.returncode, 0)

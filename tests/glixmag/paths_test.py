@@ -18,7 +18,7 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "platform", "terminal"))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
 try:
     import played_terminal as pt
 except ImportError as e:  # pyte missing

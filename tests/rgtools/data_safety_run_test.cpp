@@ -207,6 +207,46 @@ TEST(DataSafety, AFullDiskLeavesTheOldOutputs) {
   }
 }
 
+// A disk with room for part of what a run writes: the bulletins, a pair,
+// stay both old when there is room for one of them only; a list with a
+// second name (hard-linked into the board's display folder) keeps its old
+// contents under both names when there is room for the new list but not
+// for copying it in. The run-time error is the system's 28 either way.
+TEST(DataSafety, ADiskWithRoomForPartOfTheOutputLeavesEveryNameOld) {
+  struct Case {
+    const char* what;
+    Program program;
+    std::vector<std::string> args;
+    off_t room;
+  } cases[] = {
+      {"two bulletins, room for one", kTopStats, {"stats.cfg"}, 4096},
+      {"a list with two names",
+       kRgList,
+       {"../data", "list.ans", "../head.ans", "../mid.ans", "../foot.ans"},
+       5 * 4096},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    WriteBoard(400, 20);  // a list of four pages
+    fs::create_directory("disk");
+    std::optional<std::string> report = testkit::OnSmallDisk("disk", 64, [&] {
+      testkit::WriteFile("list.ans", "yesterday's list\r\n");
+      fs::create_hard_link("list.ans", "shown.lst");
+      testkit::WriteFile("bull.asc", "yesterday's bulletin\r\n");
+      testkit::WriteFile("bull.ans", "yesterday's |09bulletin\r\n");
+      testkit::WriteFile("stats.cfg", "../stats\r\nbull\r\n1\r\n1\r\n1\r\n");
+      testkit::FillDisk(c.room);
+      const testkit::FolderSums before = testkit::SumFolder();
+      rgtest::ProgramRun run = rgtest::RunHeadless(c.program.main, c.args);
+      return std::to_string(run.code) +
+             (run.Find("Runtime error 28 at ") > 0 ? " shown" : " not shown") +
+             (testkit::SumFolder() == before ? " unchanged" : " changed");
+    });
+    if (!report) GTEST_SKIP() << "no small file system can be made here";
+    EXPECT_EQ(*report, "28 shown unchanged") << c.what;
+  }
+}
+
 // A number whose 17-character form would need a third exponent digit (and
 // one that rounds up to it), or one too small to be held at all (it would be
 // saved as 0), is refused as malformed when it is typed, before anything is

@@ -240,6 +240,50 @@ TEST(EndingTools, TwoEndSignalsCloseTogetherLeaveNoTemporaryFile) {
   }
 }
 
+// A list with a second name (hard-linked into the board's display folder) is
+// copied into, after its old bytes were kept beside it as ".list.ans.keep".
+// A run killed outright during that copy leaves the file cut and the kept
+// bytes; the next run puts them back before it writes, so that when it
+// fails too (here a damaged user file), both names hold yesterday's list.
+TEST(EndingTools, AKillDuringTheCopyIntoTwoNamesIsUndoneByTheNextRun) {
+  ScratchDir dir;
+  fs::create_directories("data");
+  WriteHugeUserFile("data/USERS.DAT");
+  WriteFile("head.ans", "head\r\n");
+  WriteFile("mid.ans", "%UN\r\n");
+  WriteFile("foot.ans", "foot\r\n");
+  const std::string old_list = "yesterday's list\r\n";
+  WriteFile("list.ans", old_list);
+  fs::create_hard_link("list.ans", "shown.lst");
+  const std::vector<std::string> args = {"data", "list.ans", "head.ans", "mid.ans", "foot.ans"};
+  {
+    Tool tool(RGLIST_EXE, args, false);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!fs::exists(".list.ans.keep") && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    tool.Signal(SIGKILL);
+    EXPECT_EQ(tool.ExitCode(), 137);
+  }
+  if (!fs::exists(".list.ans.keep")) GTEST_SKIP() << "the copy was done before the kill came";
+  EXPECT_EQ(ReadFile(".list.ans.keep"), old_list);
+
+  WriteFile("data/USERS.DAT", std::string(512 * 3 + 100, '\0'));  // cut short
+  const std::map<std::string, std::string> after_kill = Sums();
+  Tool again(RGLIST_EXE, args, false);
+  EXPECT_EQ(again.ExitCode(), 100) << again.seen();
+  EXPECT_TRUE(ReadFile("list.ans") == old_list);
+  EXPECT_TRUE(ReadFile("shown.lst") == old_list);
+  EXPECT_EQ(fs::hard_link_count("list.ans"), 2u);
+  std::map<std::string, std::string> expected = after_kill;
+  expected.erase("./.list.ans.keep");
+  std::erase_if(expected, [](const auto& e) { return e.first.rfind("./.list.ans.", 0) == 0; });
+  expected["./list.ans"] = expected["./shown.lst"] =
+      std::to_string(std::hash<std::string>{}(old_list));
+  std::map<std::string, std::string> now = Sums();
+  std::erase_if(now, [](const auto& e) { return e.first.rfind("./.list.ans.", 0) == 0; });
+  EXPECT_EQ(now, expected);
+}
+
 // An input or output that is a pipe (FIFO) with nobody at its other end:
 // the open waits, and an end signal then ends the run with its code, not as
 // a missing file or a run-time error. nodequest runs on the headless host,

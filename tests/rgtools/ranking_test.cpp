@@ -12,7 +12,7 @@ using topstats::TopTenTable;
 
 rgtools::StatsUserRecord Record(const StatsUser& u) {
   rgtools::StatsUserRecord r;
-  r.handle.assign(u.handle);
+  r.handle = u.handle;  // a view: u outlives the record
   r.uploadKb = u.uploadKb;
   r.downloadKb = u.downloadKb;
   r.publicPosts = u.publicPosts;
@@ -123,7 +123,8 @@ TEST(OfferToTopTen, TableOfSmallUserFiles) {
 TEST(OfferToTopTen, SlotCarriesTheRecordsCounts) {
   TopTenTable table;
   topstats::ClearTopTen(table);
-  rgtools::StatsUserRecord r = Record({"Leecher", 7, 3, 60000});
+  StatsUser leecher{"Leecher", 7, 3, 60000};
+  rgtools::StatsUserRecord r = Record(leecher);
   topstats::offerToTopTen(table, r, 123.5, 3);
   EXPECT_EQ(table[0].handle, "Leecher");
   EXPECT_EQ(table[0].total, 123.5);

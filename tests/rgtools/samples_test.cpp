@@ -24,10 +24,11 @@ std::vector<std::string> Lines(const std::string& file) {
 
 // A user whose every field is as wide as it can be.
 rgtools::ListerUserRecord WidestUser() {
+  static const std::string handle(36, 'H'), note(35, 'N'), location(30, 'L');
   rgtools::ListerUserRecord user;
-  user.handle.assign(std::string(36, 'H'));
-  user.note.assign(std::string(35, 'N'));
-  user.location.assign(std::string(30, 'L'));
+  user.handle = handle;
+  user.note = note;
+  user.location = location;
   user.securityLevel = 255;
   user.areaCode[0] = user.areaCode[1] = user.areaCode[2] = '2';
   user.sex = 'F';
@@ -76,8 +77,8 @@ TEST(RgListSamples, TheSampleBoardsLevelsAreTheLegends) {
   std::set<int> seen;
   while (!rgtools::atEnd(users)) {
     rgtools::readRecord(users, user);
-    EXPECT_TRUE(explained.count(user.securityLevel)) << user.handle.view();
-    EXPECT_EQ(std::string(user.areaCode, 3), "218") << user.handle.view();
+    EXPECT_TRUE(explained.count(user.securityLevel)) << user.handle;
+    EXPECT_EQ(std::string(user.areaCode, 3), "218") << user.handle;
     seen.insert(user.securityLevel);
   }
   EXPECT_EQ(seen, explained);  // and the legend names no level nobody has

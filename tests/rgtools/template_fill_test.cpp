@@ -1,6 +1,9 @@
 // Filling the middle template: field codes, fill characters, visible lengths.
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <string>
+
 #include "rgtools/rglist/template_fill.h"
 
 namespace {
@@ -9,14 +12,20 @@ using rgtools::ListerUserRecord;
 
 std::string Fill(size_t n) { return std::string(n, '\xFA'); }
 
+// A record's texts are views; the texts of the cases stay for the whole run.
+std::string_view Kept(std::string text) {
+  static std::deque<std::string> texts;
+  return texts.emplace_back(std::move(text));
+}
+
 ListerUserRecord BaseUser() {
   ListerUserRecord u;
-  u.handle.assign("Qoz");
-  u.location.assign("Boise, ID");
-  u.phone.assign("208-555-1212");
+  u.handle = "Qoz";
+  u.location = "Boise, ID";
+  u.phone = "208-555-1212";
   u.areaCode[0] = '2', u.areaCode[1] = '0', u.areaCode[2] = '8';
   u.lastCallTime = 946684800;
-  u.note.assign("hi");
+  u.note = "hi";
   u.sex = 'M';
   u.securityLevel = 5;
   return u;
@@ -40,29 +49,29 @@ TEST(FillTemplate, TableOfTemplatesAndRecords) {
       {"date and sex", "[%LC] %SX", nullptr, "[01/01/00] M"},
       {"note and location", "%NT|%LO", nullptr, "hi" + Fill(34) + "|Boise, ID" + Fill(22)},
       {"handle with a colour code", "%UN",
-       [](ListerUserRecord& u) { u.handle.assign(std::string("|09").append(33, 'a')); },
+       [](ListerUserRecord& u) { u.handle = Kept(std::string("|09").append(33, 'a')); },
        std::string("|09").append(33, 'a') + Fill(4)},
-      {"handle of 36", "%UN", [](ListerUserRecord& u) { u.handle.assign(std::string(36, 'h')); },
+      {"handle of 36", "%UN", [](ListerUserRecord& u) { u.handle = Kept(std::string(36, 'h')); },
        std::string(36, 'h') + Fill(1)},
-      {"handle of 37", "%UN|", [](ListerUserRecord& u) { u.handle.assign(std::string(37, 'h')); },
+      {"handle of 37", "%UN|", [](ListerUserRecord& u) { u.handle = Kept(std::string(37, 'h')); },
        std::string(37, 'h') + "|"},
       {"handle of 50 written whole", "%UN",
-       [](ListerUserRecord& u) { u.handle.assign(std::string(50, 'h')); }, std::string(50, 'h')},
+       [](ListerUserRecord& u) { u.handle = Kept(std::string(50, 'h')); }, std::string(50, 'h')},
       {"location of 37", "%LO",
-       [](ListerUserRecord& u) { u.location.assign(std::string(37, 'l')); }, std::string(37, 'l')},
+       [](ListerUserRecord& u) { u.location = Kept(std::string(37, 'l')); }, std::string(37, 'l')},
       {"location of 30", "%LO",
-       [](ListerUserRecord& u) { u.location.assign(std::string(30, 'l')); },
+       [](ListerUserRecord& u) { u.location = Kept(std::string(30, 'l')); },
        std::string(30, 'l') + Fill(1)},
-      {"note of 35", "%NT", [](ListerUserRecord& u) { u.note.assign(std::string(35, 'n')); },
+      {"note of 35", "%NT", [](ListerUserRecord& u) { u.note = Kept(std::string(35, 'n')); },
        std::string(35, 'n') + Fill(1)},
-      {"empty handle", "%UN", [](ListerUserRecord& u) { u.handle.assign(""); }, Fill(37)},
+      {"empty handle", "%UN", [](ListerUserRecord& u) { u.handle = ""; }, Fill(37)},
       {"level 42", "%SL", [](ListerUserRecord& u) { u.securityLevel = 42; }, "42" + Fill(1)},
       {"level 255", "%SL", [](ListerUserRecord& u) { u.securityLevel = 255; }, "255"},
       {"level 0", "%SL", [](ListerUserRecord& u) { u.securityLevel = 0; }, "0" + Fill(2)},
       {"level 100", "%SL", [](ListerUserRecord& u) { u.securityLevel = 100; }, "100"},
       {"phone whose length byte is 0", "(%AC)",
        [](ListerUserRecord& u) {
-         u.phone.assign("");
+         u.phone = "";
          u.areaCode[0] = '9', u.areaCode[1] = '0', u.areaCode[2] = '2';
        },
        "(902)"},

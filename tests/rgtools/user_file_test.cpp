@@ -28,7 +28,7 @@ int ReadAllStats(dos::HeadlessHost& host, std::vector<std::string>& handles,
     StatsUserRecord user;
     while (!rgtools::atEnd(users)) {
       rgtools::readRecord(users, user);
-      handles.emplace_back(user.handle.view());
+      handles.emplace_back(user.handle);
       if (handles.size() == 1 && after_first) after_first();
     }
   });
@@ -50,7 +50,7 @@ TEST(UserFileReader, OneRecordThenAtEnd) {
   ASSERT_FALSE(rgtools::atEnd(users));
   StatsUserRecord user;
   rgtools::readRecord(users, user);
-  EXPECT_EQ(user.handle.view(), "Solo");
+  EXPECT_EQ(user.handle, "Solo");
   EXPECT_TRUE(rgtools::atEnd(users));
 }
 
@@ -92,7 +92,7 @@ TEST(UserFileReader, ManyRecordsAcrossReadWindows) {
   int n = 0;
   while (!rgtools::atEnd(users)) {
     rgtools::readRecord(users, user);
-    ASSERT_EQ(user.handle.view(), std::string("U").append(std::to_string(n)));
+    ASSERT_EQ(user.handle, std::string("U").append(std::to_string(n)));
     ASSERT_EQ(user.downloadKb, -n);
     ++n;
   }
@@ -100,10 +100,10 @@ TEST(UserFileReader, ManyRecordsAcrossReadWindows) {
   // Starting again gives record 0.
   rgtools::restartUserFile(users);
   rgtools::readRecord(users, user);
-  EXPECT_EQ(user.handle.view(), "U0");
+  EXPECT_EQ(user.handle, "U0");
   ASSERT_TRUE(rgtools::openUserFile(users, ".", rgtools::kStatsRecordSize));
   rgtools::readRecord(users, user);
-  EXPECT_EQ(user.handle.view(), "U0");
+  EXPECT_EQ(user.handle, "U0");
 }
 
 // A BBS rewriting its user file while the tool reads it: the file shrinks
@@ -149,7 +149,7 @@ TEST(UsersDatPath, DirectoryFormsReachTheFile) {
     ASSERT_TRUE(rgtools::openUserFile(users, directory, rgtools::kStatsRecordSize));
     StatsUserRecord user;
     rgtools::readRecord(users, user);
-    EXPECT_EQ(user.handle.view(), "Found");
+    EXPECT_EQ(user.handle, "Found");
   }
 }
 
@@ -157,7 +157,7 @@ TEST(StatsRecordDecoding, LittleEndianSignedAndUnsignedFields) {
   std::string record = rgtest::StatsRecord({"Counter", -5, 2000000000, 65535});
   StatsUserRecord user;
   rgtools::DecodeStatsRecord(reinterpret_cast<const uint8_t*>(record.data()), user);
-  EXPECT_EQ(user.handle.view(), "Counter");
+  EXPECT_EQ(user.handle, "Counter");
   EXPECT_EQ(user.uploadKb, -5);
   EXPECT_EQ(user.downloadKb, 2000000000);
   EXPECT_EQ(user.publicPosts, 65535);
@@ -171,12 +171,12 @@ TEST(ListerRecordDecoding, AllFieldsAtTheirOffsets) {
   std::string record = rgtest::ListerRecord(in);
   ListerUserRecord user;
   rgtools::DecodeListerRecord(reinterpret_cast<const uint8_t*>(record.data()), user);
-  EXPECT_EQ(user.handle.view(), "Night Owl");
-  EXPECT_EQ(user.location.view(), "Boise, ID");
-  EXPECT_EQ(user.phone.view(), "208-555-0199");
+  EXPECT_EQ(user.handle, "Night Owl");
+  EXPECT_EQ(user.location, "Boise, ID");
+  EXPECT_EQ(user.phone, "208-555-0199");
   EXPECT_EQ(std::string(user.areaCode, 3), "208");
   EXPECT_EQ(user.lastCallTime, 820454400);
-  EXPECT_EQ(user.note.view(), "up late");
+  EXPECT_EQ(user.note, "up late");
   EXPECT_EQ(user.sex, 'F');
   EXPECT_EQ(user.securityLevel, 42);
 }
@@ -190,10 +190,10 @@ TEST(ListerRecordDecoding, LengthBytesZeroAndPastTheRecord) {
   ASSERT_EQ(record.size(), 512u);
   ListerUserRecord user;
   rgtools::DecodeListerRecord(reinterpret_cast<const uint8_t*>(record.data()), user);
-  EXPECT_EQ(user.handle.view(), "");
-  EXPECT_EQ(user.phone.view(), "");
+  EXPECT_EQ(user.handle, "");
+  EXPECT_EQ(user.phone, "");
   EXPECT_EQ(std::string(user.areaCode, 3), "902");
-  EXPECT_EQ(user.note.view().size(), 206u);
+  EXPECT_EQ(user.note.size(), 206u);
 }
 
 TEST(RecordText, NeverPastTheRecordEnd) {
@@ -204,9 +204,9 @@ TEST(RecordText, NeverPastTheRecordEnd) {
   for (const Case& c : cases) {
     std::vector<uint8_t> record(c.recordSize, 'a');
     record[c.at] = static_cast<uint8_t>(c.lengthByte);
-    rgtools::ShortString text;
-    rgtools::RecordText(record.data(), c.recordSize, c.at, text);
-    EXPECT_EQ(text.view().size(), c.expected) << c.recordSize << " " << c.at << " " << c.lengthByte;
+    std::string_view text = rgtools::RecordText(record.data(), c.recordSize, c.at);
+    EXPECT_EQ(text.data(), reinterpret_cast<const char*>(record.data()) + c.at + 1);
+    EXPECT_EQ(text.size(), c.expected) << c.recordSize << " " << c.at << " " << c.lengthByte;
   }
 }
 

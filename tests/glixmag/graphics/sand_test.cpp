@@ -125,6 +125,39 @@ TEST(Sand, FramesKeep200GrainsInFlightAndPaintThePiles) {
   });
 }
 
+// The frames stop once every column a grain can come to rest in is piled up
+// past the top row. Column 0 is never reached (nothing slides left from 8 or
+// below); columns 1 and 639 are. On such a field frames poured anywhere
+// paint nothing.
+TEST(Sand, NoFrameChangesAFieldPiledPastTheTop) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> piles;
+    bool more;
+  } cases[] = {
+      {"all piled past the top but the unreachable column 0", {{0, 0}, {1, 480}}, false},
+      {"column 1 one below the top", {{0, 0}, {1, 479}, {2, 480}}, true},
+      {"column 639 one below the top", {{0, 0}, {1, 480}, {639, 479}}, true},
+      {"empty", {}, true},
+  };
+  for (const Case& c : cases) {
+    SetPiles(c.piles);
+    EXPECT_EQ(SandCanShowMore(), c.more) << c.what;
+  }
+  dos::HeadlessHost host;
+  RunOn(host, [] {
+    StartSand();
+    SetPiles({{0, 0}, {1, 480}});
+    const auto planes = dos::M().planes;
+    for (int pour : {30, 31, 37, 38, 300, 622, 623, 629}) {
+      Sand.pour = pour;
+      for (int frame = 0; frame < 200; ++frame) SandFrame();
+    }
+    EXPECT_TRUE(dos::M().planes == planes);
+    EXPECT_FALSE(SandCanShowMore());
+  });
+}
+
 // Only Esc, seen at the keyboard port, ends the effect; it and the keys
 // before it stay queued.
 TEST(Sand, OnlyEscEndsItAndTheKeysStayQueued) {

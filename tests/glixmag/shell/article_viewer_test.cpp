@@ -6,6 +6,7 @@
 #include "glixmag/shell/article_viewer.h"
 #include "glixmag/shell/main_menu.h"
 #include "platform/core/console.h"
+#include "platform/core/dosfile.h"
 #include "tests/glixmag/shell/magazine_run.h"
 #include "tests/support/folder_sums.h"
 #include "tests/support/small_disk.h"
@@ -244,6 +245,36 @@ TEST(ArticleViewer, ExtractNamesAreUsedAsTypedRelativeToTheCurrentDirectory) {
   WriteFile("SUB/out.txt", std::string(100000, 'z'));  // an existing file is truncated
   EXPECT_EQ(run.Run(), 0);
   EXPECT_EQ(ReadFile("SUB/out.txt"), Extracted(7));
+}
+
+// A name of the magazine's own files, in any case and by any way to the
+// current folder or to the data folder, is refused: the status row says so
+// and nothing is written, so the pictures and the plasma cache stay theirs.
+TEST(ArticleViewer, TheMagazinesOwnFileNamesAreRefused) {
+  const char* names[] = {"gmag06-1.dat",       "GMAG06-2.DAT",          "plasma.img",
+                         "PLASMA.IMG",         "sub\\..\\Gmag06-1.Dat", "./gmag06-2.dat",
+                         "share/GMAG06-1.DAT", "share/plasma.img"};
+  for (const char* name : names) {
+    MagazineRun run(Open(2) + "Down snap:before 'X' \"" + name +
+                    "\" Enter +100 snap:refused 'k' snap:after Esc Esc");
+    fs::create_directory("sub");
+    fs::create_directory("share");
+    dos::SetDataFolder(fs::absolute("share").string());
+    WriteFile("share/gmag06-1.dat", "the shared picture");
+    WriteFile("share/PLASMA.IMG", "a cache elsewhere");
+    const testkit::FolderSums before = testkit::SumFolder();
+    EXPECT_EQ(run.Run(), 0) << name;
+    dos::SetDataFolder("");
+    EXPECT_EQ(Cells(run.Snap("refused"), 1, 24, 80),
+              " That name is the magazine's own file.         Press a key to continue...       ")
+        << name;
+    EXPECT_EQ(run.Snap("after").cells, run.Snap("before").cells) << name;
+    EXPECT_TRUE(testkit::SumFolder() == before) << name << " wrote a file";
+  }
+  // A name that only looks like one of them is written as ever.
+  MagazineRun run(Open(2) + "'X' \"gmag06-1.dat.txt\" Enter +100 'k' Esc Esc");
+  EXPECT_EQ(run.Run(), 0);
+  EXPECT_EQ(ReadFile("gmag06-1.dat.txt"), Extracted(2));
 }
 
 TEST(ArticleViewer, BlankNamesWriteNothingAndRestoreTheStatusRow) {

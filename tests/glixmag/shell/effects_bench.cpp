@@ -11,6 +11,9 @@
 //   glixmag_effects_bench splash-fade FILE
 //                                       the splash picture FILE faded out and
 //                                       in again until a key
+//   glixmag_effects_bench sand-full     the sand from a field on which no
+//                                       grain can show any more (built
+//                                       unpaced first), until Esc
 //   glixmag_effects_bench sand-paced OUT SECONDS
 //                                       the sand as it runs, paced, until Esc:
 //                                       its frames a second to OUT. In the
@@ -168,6 +171,10 @@ void Bench(const std::vector<std::string>& args) {
     glix::RunPlasma();
   } else if (what == "sand") {
     glix::RunSand();
+  } else if (what == "sand-full") {
+    glix::StartSand();
+    while (glix::SandCanShowMore()) glix::SandFrame();
+    glix::PlaySand();
   } else if (what == "sand-paced" && args.size() > 2) {
     SandPaced(args[1], std::atof(args[2].c_str()));
   } else if (what == "credits") {

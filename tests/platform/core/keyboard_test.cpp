@@ -82,6 +82,24 @@ TEST(Keyboard, TypeAheadHoldsFifteenAndLosesNone) {
   EXPECT_EQ(read, typed);
 }
 
+// A flood: what is typed beyond the buffer and the held keys is dropped, the
+// first keys kept in order.
+TEST(Keyboard, KeysBeyondTheHeldLimitAreDropped) {
+  std::string typed;
+  for (size_t i = 0; i < kTypeAheadKeys + kHeldKeys + 500; ++i)
+    typed += static_cast<char>('a' + i % 26);
+  HeadlessHost host("@100 \"" + typed + "\" @300 'z'");
+  std::string read;
+  size_t held = 0;
+  RunOn(host, [&] {
+    Delay(200);
+    held = M().keyboard.held.size();
+    while (read.size() < kTypeAheadKeys + kHeldKeys + 1) read += static_cast<char>(GetKey());
+  });
+  EXPECT_EQ(held, kHeldKeys);
+  EXPECT_EQ(read, typed.substr(0, kTypeAheadKeys + kHeldKeys) + "z");
+}
+
 TEST(Keyboard, FlushingEmptiesTheHeldKeysToo) {
   HeadlessHost host("@100 \"" + std::string(30, 'x') + "\" @300 'z'");
   int got = 0;

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 namespace dos::door {
@@ -56,6 +57,42 @@ TEST(CallerConnection, ACallerWhoDoesNotReadNeverBlocksTheDoor) {
   EXPECT_GT(got, 0u);
   link->Flush();
   EXPECT_LT(link->Pending(), 64u * frame.size() - got);
+}
+
+// A caller who sends option requests and never reads the answers: past the
+// backlog's limit the door reads no more, so the answers stop piling up and
+// the caller's own sends wait in its socket.
+TEST(CallerConnection, AnswersToACallerWhoNeverReadsAreBounded) {
+  Pair p;
+  auto link = CallerConnection::Over(p.door, p.door, true);
+  const std::string asks = std::string("\xFF\xFD\x18\xFF\xFB\x1F", 6);
+  std::string flood;
+  for (int i = 0; i < 4096; ++i) flood += asks;
+  size_t most = 0;
+  int sends = 0;
+  for (int round = 0; round < 2000; ++round) {
+    if (::send(p.caller, flood.data(), flood.size(), MSG_DONTWAIT) > 0) ++sends;
+    std::string typed;
+    link->Read(typed);
+    EXPECT_EQ(typed, "");
+    most = std::max(most, link->Pending());
+  }
+  EXPECT_FALSE(link->Reading());
+  EXPECT_LE(most, CallerConnection::kBacklogLimit + 6 * CallerConnection::kReadBytes);
+  EXPECT_LT(sends, 2000) << "the caller's side had to wait";
+}
+
+// Compression the door never agreed to ends the link as a fault, and the
+// stream after it is not taken.
+TEST(CallerConnection, CompressionIsAProtocolFault) {
+  Pair p;
+  auto link = CallerConnection::Over(p.door, p.door, true);
+  const std::string start = std::string("ab\xFF\xFA\x56\xFF\xF0", 7) + std::string(3000, 'x');
+  ASSERT_EQ(::write(p.caller, start.data(), start.size()), static_cast<ssize_t>(start.size()));
+  std::string typed;
+  EXPECT_FALSE(link->Read(typed));
+  EXPECT_EQ(typed, "ab");
+  EXPECT_NE(link->Fault().find("compression"), std::string::npos);
 }
 
 TEST(CallerConnection, AClosedConnectionIsAHangUp) {

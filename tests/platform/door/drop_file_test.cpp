@@ -104,6 +104,29 @@ TEST(DropFile, WhatTheGraphicsFieldsSay) {
   EXPECT_FALSE(d.ansi);
 }
 
+// DOOR.SYS gives the caller's time to the second as well; where that figure
+// is missing, odd or disagrees with the minutes, the minutes count.
+TEST(DropFile, DoorSysSecondsLeftCountWhereTheyAgree) {
+  struct Case {
+    const char *seconds, *minutes;
+    int64_t left_s;
+  } cases[] = {{"14", "1", 14},    {"3600", "60", 3600}, {"0", "5", 300},
+               {"soon", "5", 300}, {"9000", "2", 120},   {"", "1", 60}};
+  for (const Case& c : cases) {
+    auto doorsys = DoorSys();
+    doorsys[17] = c.seconds;
+    doorsys[18] = c.minutes;
+    DropFile d;
+    std::string error;
+    ASSERT_TRUE(ParseDropFile("DOOR.SYS", Join(doorsys), d, error)) << error;
+    EXPECT_EQ(TimeLeftUs(d), c.left_s * 1000000) << c.seconds << " " << c.minutes;
+  }
+  DropFile d;
+  std::string error;
+  ASSERT_TRUE(ParseDropFile("DOOR32.SYS", Join(Door32("0", "0")), d, error));
+  EXPECT_EQ(TimeLeftUs(d), int64_t{42} * 60 * 1000000);
+}
+
 TEST(DropFile, DamagedFilesAreRefusedWithAReason) {
   auto door32 = Door32("2", "7");
   auto short_door32 = door32;

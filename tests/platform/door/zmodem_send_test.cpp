@@ -11,9 +11,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 
+#include "platform/core/host.h"
 #include "tests/support/scratch_dir.h"
 
 namespace dos::door {
@@ -114,11 +116,86 @@ TEST(Zmodem, TheCallersProgramReceivesTheFileWhole) {
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
     auto link = CallerConnection::Over(fds[0], fds[0], telnet);
     Caller caller(fds[1], "caller", telnet);
-    EXPECT_TRUE(ZmodemSend(*link, "ARTICLE.TXT", 30)) << "telnet " << telnet;
+    EXPECT_EQ(ZmodemSend(*link, "ARTICLE.TXT", MonotonicUs() + 30000000), ZmodemResult::kReceived)
+        << "telnet " << telnet;
     EXPECT_EQ(caller.Wait(), 0) << "telnet " << telnet;
     EXPECT_EQ(testkit::ReadFile("caller/ARTICLE.TXT"), AllBytes()) << "telnet " << telnet;
     ::close(fds[0]), ::close(fds[1]);
   }
+}
+
+bool HaveLrzsz() {
+  return std::system("command -v sz >/dev/null && command -v rz >/dev/null") == 0;
+}
+
+// A send in a scratch folder over a socket pair: `file` holds `text`, the
+// door's end is `link`, the caller's `caller_fd`.
+class Send : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveLrzsz()) GTEST_SKIP() << "lrzsz is not installed";
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds_), 0);
+    link = CallerConnection::Over(fds_[0], fds_[0], false);
+    caller_fd = fds_[1];
+  }
+  void TearDown() override {
+    for (int fd : fds_)
+      if (fd >= 0) ::close(fd);
+  }
+  std::string CallerReads() {
+    std::string got;
+    char buf[65536];
+    for (ssize_t r; (r = ::recv(caller_fd, buf, sizeof buf, MSG_DONTWAIT)) > 0;)
+      got.append(buf, static_cast<size_t>(r));
+    return got;
+  }
+
+  testkit::ScratchDir dir;
+  int fds_[2] = {-1, -1};
+  std::unique_ptr<CallerConnection> link;
+  int caller_fd = -1;
+};
+
+// A name that starts like an option is a file name to sz all the same.
+TEST_F(Send, ANameLikeAnOptionIsSentAsAFile) {
+  fs::create_directory("caller");
+  testkit::WriteFile("--help", "not an option\r\n");
+  Caller caller(caller_fd, "caller", false);
+  EXPECT_EQ(ZmodemSend(*link, "--help", MonotonicUs() + 30000000), ZmodemResult::kReceived);
+  EXPECT_EQ(caller.Wait(), 0);
+  EXPECT_EQ(testkit::ReadFile("caller/--help"), "not an option\r\n");
+}
+
+// A terminal without ZMODEM: it shows the transfer's start and sends keys,
+// never a receiver's header. The send ends after the receiver wait, tells
+// the caller's side to cancel, and leaves no sz behind.
+TEST_F(Send, NoReceiverIsToldApartAndStopsTheSend) {
+  testkit::WriteFile("ARTICLE.TXT", AllBytes());
+  ASSERT_EQ(::write(caller_fd, "xyz\r", 4), 4);  // keys, as a puzzled caller types them
+  const int64_t start = MonotonicUs();
+  EXPECT_EQ(ZmodemSend(*link, "ARTICLE.TXT", start + 60000000, 500000), ZmodemResult::kNoReceiver);
+  EXPECT_LT(MonotonicUs() - start, 20000000) << "well before the time given";
+  const std::string got = CallerReads();
+  EXPECT_NE(got.find("**\x18"
+                     "B00"),
+            std::string::npos)
+      << "the transfer's start";
+  EXPECT_NE(got.find("\x18\x18\x18\x18\x18\x18\x18\x18"), std::string::npos) << "the cancel";
+  EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "no child left";
+}
+
+// The time given ends a transfer that a receiver began and then left.
+TEST_F(Send, TheTimeGivenStopsAStalledTransfer) {
+  testkit::WriteFile("ARTICLE.TXT", AllBytes());
+  // A receiver's first header (ZRINIT), and then nothing more.
+  const char zrinit[] =
+      "**\x18"
+      "B0100000023be50\r\n\x11";
+  ASSERT_GT(::write(caller_fd, zrinit, sizeof zrinit - 1), 0);
+  const int64_t start = MonotonicUs();
+  EXPECT_EQ(ZmodemSend(*link, "ARTICLE.TXT", start + 1500000), ZmodemResult::kStopped);
+  EXPECT_LT(MonotonicUs() - start, 10000000);
+  EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "no child left";
 }
 
 }  // namespace

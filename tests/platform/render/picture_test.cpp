@@ -90,6 +90,53 @@ TEST(Picture, GraphicsModesAndTheirShape) {
   EXPECT_EQ(p.aspect_w, p.aspect_h) << "square on the monitor";
 }
 
+// A kept source is the same machine exactly when the machine composes the
+// same picture: each change of a part that shows makes it differ, a change
+// of video memory the mode does not read or of state no picture shows does not.
+TEST(PictureSource, SameExactlyWhenThePictureIsTheSame) {
+  struct Case {
+    const char* what;
+    int mode;
+    void (*change)(Machine&);
+  } cases[] = {
+      {"nothing", kModeText, [](Machine&) {}},
+      {"a DAC entry", kModeText, [](Machine& m) { m.dac[7].g ^= 1; }},
+      {"a DAC entry no cell shows", kMode13h, [](Machine& m) { m.dac[200].r ^= 1; }},
+      {"a palette register", kModeText, [](Machine& m) { m.attrc[1] ^= 1; }},
+      {"a character", kModeText, [](Machine& m) { m.cells[2 * 1999] = 'x'; }},
+      {"an attribute", kModeText, [](Machine& m) { m.cells[1] = 0x1F; }},
+      {"the cursor's place", kModeText, [](Machine& m) { m.cursor_x = 5; }},
+      {"the cursor's shape", kModeText, [](Machine& m) { m.cursor_shape = 0x2000; }},
+      {"the mode", kModeText, [](Machine& m) { m.mode = kMode13h; }},
+      {"a pixel", kMode13h, [](Machine& m) { m.frame[319 + 199 * 320] = 9; }},
+      {"a pixel of the square mode", kModeTweaked, [](Machine& m) { m.frame[65535] = 9; }},
+      {"a plane byte", kMode12h, [](Machine& m) { m.planes[3][38399] = 0x80; }},
+      {"a plane byte in mode 13h", kMode13h, [](Machine& m) { m.planes[0][0] = 0xFF; }},
+      {"a cell in mode 12h", kMode12h, [](Machine& m) { m.cells[0] = 'x'; }},
+      {"the latches and the keyboard", kMode12h,
+       [](Machine& m) {
+         m.latches[0] = 0xFF;
+         m.keyboard.scan_pending = true;
+       }},
+  };
+  for (const Case& c : cases) {
+    auto m = PowerOn();
+    m->mode = c.mode;
+    m->frame[100] = 3;
+    m->planes[1][100] = 0x10;
+    Picture before, after;
+    ComposePicture(*m, before);
+    PictureSource source;
+    EXPECT_FALSE(source.Same(*m)) << "nothing kept yet";
+    source.Keep(*m);
+    c.change(*m);
+    ComposePicture(*m, after);
+    EXPECT_EQ(source.Same(*m), after == before) << c.what;
+    source.Forget();
+    EXPECT_FALSE(source.Same(*m)) << c.what;
+  }
+}
+
 TEST(FrameSchedule, FramesFollowTheProgramsTurnsOnTheRetraceGrid) {
   FrameSchedule f;
   EXPECT_EQ(f.Due(5000, false), 5000) << "the first frame at once";

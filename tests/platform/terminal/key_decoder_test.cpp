@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -304,6 +305,43 @@ TEST(EscTimeout, AnswersAreWaitedForLonger) {
 TEST(EscTimeout, PartialSequenceAtTimeoutIsEscThenTypedKeys) {
   EXPECT_EQ(DecodeChunks({"\x1b["}), "27/1 91/26");
   EXPECT_EQ(DecodeChunks({"\x1b[1;"}), "27/1 91/26 49/2 59/39");
+}
+
+// A caller's flood: a sequence that never ends, trickled a byte at a time,
+// is dropped once it runs past the longest sequence, so the decoder never
+// holds more; an Esc after it still comes out as the Esc key.
+TEST(Floods, AnEndlessSequenceIsDropped) {
+  for (const char* start : {"\x1b[", "\x1b[?", "\x1b]4;", "\x1b\x1b["}) {
+    dos::KeyDecoder d;
+    dos::KeyEvent ev;
+    d.Feed(start);
+    size_t most = 0, events = 0;
+    const char filler = start[1] == ']' ? '9' : (start[2] == '?' ? '$' : ' ');
+    for (int i = 0; i < 20000; ++i) {
+      d.Feed(std::string(1, filler));
+      while (d.Next(ev, false)) ++events;
+      most = std::max(most, d.Buffered());
+    }
+    EXPECT_LE(most, dos::kLongestSequence + 1) << start;
+    d.Feed("\x1b");
+    std::string last;
+    while (d.Next(ev, true)) last = Show(ev);
+    EXPECT_EQ(last, "27/1") << start;
+  }
+}
+
+TEST(Floods, TheBufferHoldsAtMostItsLimit) {
+  dos::KeyDecoder d;
+  d.Feed(std::string(dos::kDecoderBufferBytes - 10, 'a'));
+  d.Feed(std::string(1000, 'b'));
+  EXPECT_EQ(d.Buffered(), dos::kDecoderBufferBytes);
+  dos::KeyEvent ev;
+  size_t taken = 0;
+  while (d.Next(ev)) ++taken;
+  EXPECT_EQ(taken, dos::kDecoderBufferBytes);
+  d.Feed("c");
+  ASSERT_TRUE(d.Next(ev));
+  EXPECT_EQ(Show(ev), "99/46");
 }
 
 struct SplitCase {

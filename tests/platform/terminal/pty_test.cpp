@@ -278,6 +278,7 @@ TEST(TerminalHostOnPty, AnArrowSplitBySshIsStillAnArrow) {
   ASSERT_NE(t.ReadUntil("PROBE READY"), std::string::npos);
   bool judged = false;
   for (char marker = '1'; marker <= '9' && !judged; ++marker) {
+    const size_t from = t.seen().size();
     const auto start = Clock::now();
     t.Type("\x1b");
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -288,7 +289,11 @@ TEST(TerminalHostOnPty, AnArrowSplitBySshIsStillAnArrow) {
     ASSERT_NE(t.ReadUntil(shown), std::string::npos) << t.seen();
     if (gap >= std::chrono::milliseconds(80)) continue;
     judged = true;
-    EXPECT_NE(t.seen().find("0/72 " + shown), std::string::npos) << t.seen();
+    // The probe shows the arrow as "0/72"; Esc, '[' and 'A' apart as "27 91 65"
+    // (each may come in a frame of its own).
+    const std::string got = t.seen().substr(from);
+    EXPECT_NE(got.find("0/72 "), std::string::npos) << got;
+    EXPECT_EQ(got.find("91 "), std::string::npos) << got;
   }
   t.Type("q");
   EXPECT_EQ(t.ExitCode(), 0);

@@ -300,7 +300,8 @@ TEST_F(TerminalHostInTmux, SmallTerminalGetsANoticeUntilItGrows) {
   EXPECT_EQ(s.Capture().find("PROBE READY"), std::string::npos);
   s.Tmux("resize-window -t probe -x 100 -y 30");
   EXPECT_TRUE(s.WaitForText("PROBE READY")) << s.Capture();
-  EXPECT_EQ(s.Capture().find("at least"), std::string::npos);
+  EXPECT_TRUE(s.WaitFor([&] { return s.Capture().find("at least") == std::string::npos; }))
+      << s.Capture();
   s.Send("q");
   EXPECT_EQ(s.ExitCode(), 0);
 }

@@ -1,19 +1,26 @@
-"""A terminal played by a test: a program on a pseudo-terminal whose output goes
-through a small parser of the palette sequences and then into pyte.
+"""The played terminal of the tests and the benchmarks: a program on a
+pseudo-terminal (a terminal of this machine) or on a socket (a BBS caller's
+terminal: the door's standard input and output, or a TCP connection the door
+makes, with telnet), whose output goes through a small parser of the palette
+sequences and then into a screen model (pyte).
 
 pyte (Debian's python3-pyte) emulates the screen but takes no palette: the
 parser here keeps the palette slots that OSC 4 (xterm), OSC 104 and the Linux
 console's ESC ] P and ESC ] R set, and feeds pyte everything else but the
 questions and keyboard modes, which pyte would misread. It answers the
 questions as the terminal it plays would: the device attributes (after each
-frame too), the palette's slots, xterm's metaSendsEscape mode. Each device
-attributes query ends a frame; the palette as it stood then is kept.
+frame too, or only the first few: `answers`), the palette's slots, xterm's
+metaSendsEscape mode. Each device attributes query ends a frame; the palette
+as it stood then is kept. It reads as fast as the program writes, or at a
+link's pace (`read_rate`, bytes a second).
 """
 import os
 import re
 import select
 import signal
+import socket
 import struct
+import subprocess
 import fcntl
 import termios
 import time
@@ -21,6 +28,8 @@ import time
 import pyte
 
 from as_job import run_as_job
+
+IAC = 0xFF
 
 ROWS, COLS = 30, 100
 
@@ -98,13 +107,23 @@ def _child_of(pid, timeout_s=5):
 
 class PlayedTerminal:
     def __init__(self, argv, cwd, env, da_reply=b"\x1b[?64;1;2;6;22c", palette=None,
-                 meta_state=2, job_control=False):
+                 meta_state=2, job_control=False, link="pty", answers=None, read_rate=None,
+                 encoding="utf-8", on_bytes=None, rows=ROWS, cols=COLS, screen=True):
         """palette: the slots (256 RGB values) a terminal answers with, or None for
         one that does not answer the palette query. The console's palette, which
         cannot be read, starts as PC_RGB in ANSI order. job_control: the program
         runs as a shell's job (a process group of its own in the foreground, its
-        parent waiting), so that a stop signal stops it."""
+        parent waiting), so that a stop signal stops it. link: "pty", "stdio" (a
+        socket as the program's standard input and output) or "tcp" (a
+        connection the program makes to DOSHOST_DOOR_PORT, with telnet).
+        answers: how many device attributes queries are answered (None: all).
+        encoding: of the program's text ("cp437" for a BBS caller). on_bytes:
+        called with each piece of output (telnet taken out) before the screen
+        takes it. rows, cols: the terminal's size. screen: False for a
+        terminal that only answers (a benchmark's, which reads megabytes a
+        second)."""
         self.da_reply, self.answer_palette, self.meta_state = da_reply, palette, meta_state
+        self.answers, self.read_rate, self.on_bytes = answers, read_rate, on_bytes
         self.initial = list(palette) if palette else [0] * 256
         self.slots = list(self.initial)
         self.console_initial = [PC_RGB[PC_OF_ANSI[i % 8] + (8 if i >= 8 else 0)]
@@ -113,29 +132,80 @@ class PlayedTerminal:
         self.slots_set = set()  # xterm slots set since the start
         self.console_set = set()  # console slots set since the start
         self.frames = []  # (xterm slots, console slots) at each frame's end
-        self.raw = b""  # everything the program wrote
+        self.raw = b""  # everything the program wrote (telnet taken out)
         self.queries = 0
-        self.screen = Screen(COLS, ROWS)
-        self.stream = pyte.ByteStream(self.screen)
+        self.screen = Screen(cols, rows)
+        self.closed = False
+        self.modelled = screen
+        self.received = 0  # bytes read (the benchmarks' terminal keeps no more)
+        self._tail = b""  # the end of the last read, where a query may begin
+        if not screen:
+            self._show = lambda data: None
+        elif encoding == "utf-8":
+            self.stream = pyte.ByteStream(self.screen)
+            self._show = self.stream.feed
+        else:
+            self.stream = pyte.Stream(self.screen)
+            self._show = lambda data: self.stream.feed(data.decode(encoding))
         self._pending = b""
         self.exit_code = None
+        self.stderr = ""
+        self.telnet = link == "tcp"
+        self.proc = None
+        self.started = self.last_read_at = time.monotonic()
+        if link != "pty":
+            self._start_on_socket(argv, cwd, env, link)
+            return
         self.pid, self.fd = os.forkpty()
         if self.pid == 0:
             try:
-                fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
+                fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
                 os.chdir(cwd)
                 if job_control:
                     run_as_job(argv, env)
                 os.execve(argv[0], argv, env)
             finally:
                 os._exit(127)
-        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
+        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
         self.program = self.pid
         if job_control:
             self.program = _child_of(self.pid)
 
+    def _start_on_socket(self, argv, cwd, env, link):
+        env = dict(env)
+        if link == "tcp":
+            server = socket.socket()
+            server.bind(("127.0.0.1", 0))
+            server.listen(1)
+            env["DOSHOST_DOOR_PORT"] = str(server.getsockname()[1])
+            self.proc = subprocess.Popen(argv, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+            server.settimeout(10)
+            try:
+                self.sock, _ = server.accept()
+            finally:
+                server.close()
+        else:
+            self.sock, theirs = socket.socketpair()
+            self.proc = subprocess.Popen(argv, cwd=cwd, env=env, stdin=theirs, stdout=theirs,
+                                         stderr=subprocess.PIPE)
+            theirs.close()
+        self.pid = self.program = self.proc.pid
+        self.fd = self.sock.fileno()
+
     def type(self, data):
-        os.write(self.fd, data)
+        """Sends keys (or answers) to the program."""
+        if self.fd is None:
+            return
+        try:
+            if self.proc is None:
+                os.write(self.fd, data)
+            else:
+                self.sock.sendall(data.replace(b"\xff", b"\xff\xff") if self.telnet else data)
+        except OSError:
+            pass  # the program has gone
+
+    send = type
 
     def signal(self, sig):
         os.kill(self.program, sig)
@@ -147,9 +217,21 @@ class PlayedTerminal:
             left = deadline - time.monotonic()
             if left <= 0 or self.fd is None:
                 return got
+            if self._allowed() <= 0:
+                time.sleep(min(left, 0.005))
+                continue
             ready, _, _ = select.select([self.fd], [], [], left)
             if ready:
                 got |= self._read()
+
+    def wait_for(self, predicate, timeout_s):
+        """Reads until the predicate holds; false if the time ran out first."""
+        deadline = time.monotonic() + timeout_s
+        while not predicate():
+            if time.monotonic() >= deadline or self.fd is None:
+                return predicate()
+            self.pump(0.05)
+        return True
 
     def until_quiet(self, quiet_s, timeout_s):
         """Reads until nothing has come for quiet_s; false if that took too long."""
@@ -167,18 +249,35 @@ class PlayedTerminal:
             self.pump(0.05)
         return False
 
+    def ended(self):
+        """Whether the program has ended (its exit code is then kept)."""
+        if self.exit_code is not None:
+            return True
+        if self.proc is not None:
+            if self.proc.poll() is None:
+                return False
+            self.exit_code = self.proc.returncode
+            return True
+        pid, status = os.waitpid(self.pid, os.WNOHANG)
+        if pid != self.pid:
+            return False
+        self.exit_code = os.waitstatus_to_exitcode(status)
+        return True
+
     def finish(self, timeout_s=10):
         """Reads the rest until the program ends; its exit code, or None."""
         deadline = time.monotonic() + timeout_s
         while time.monotonic() < deadline:
             self.pump(0.05)
-            pid, status = os.waitpid(self.pid, os.WNOHANG)
-            if pid == self.pid:
-                self.pump(0.2)
-                self.stream.feed(self._pending)
-                self._pending = b""
-                self.exit_code = os.waitstatus_to_exitcode(status)
-                return self.exit_code
+            if not self.ended():
+                continue
+            self.pump(0.2)
+            if self.proc is not None:
+                self.stderr = self.proc.stderr.read().decode("latin-1") if self.proc.stderr else ""
+                self._close()
+            self._show(self._pending)
+            self._pending = b""
+            return self.exit_code
         return None
 
     def used_slots(self):
@@ -228,45 +327,104 @@ class PlayedTerminal:
             except OSError:
                 pass
         try:
-            os.waitpid(self.pid, 0)
+            if self.proc is not None:
+                self.proc.wait()
+                if self.proc.stderr:
+                    self.proc.stderr.close()
+            else:
+                os.waitpid(self.pid, 0)
         except OSError:
             pass
+        self._close()
+
+    def _allowed(self):
+        """How many bytes the link lets through now."""
+        if not self.read_rate:
+            return 65536
+        return min(65536,
+                   int((time.monotonic() - self.started) * self.read_rate) - self.received)
+
+    def close(self):
+        """Lets go of the link and the program's error output."""
+        self._close()
+        if self.proc is not None and self.proc.stderr:
+            self.proc.stderr.close()
+
+    def _close(self):
+        if self.fd is None:
+            return
+        if self.proc is None:
+            os.close(self.fd)
+        else:
+            self.sock.close()
+        self.fd = None
+        self.closed = True
 
     def _read(self):
         try:
-            data = os.read(self.fd, 65536)
+            data = os.read(self.fd, self._allowed()) if self.proc is None else \
+                self.sock.recv(self._allowed())
         except OSError:
             data = b""
         if not data:
-            os.close(self.fd)
-            self.fd = None
+            self._close()
             return False
+        if self.telnet:
+            data = self._untelnet(data)
+        self.last_read_at = time.monotonic()
+        self.received += len(data)
+        if self.on_bytes:
+            self.on_bytes(data)
+        if not self.modelled:
+            # Only the device attributes queries are answered, at any rate.
+            seen = self._tail + data
+            for _ in range(seen.count(b"\x1b[c")):
+                self._token(b"\x1b[c")
+            self._tail = seen[-2:] if not seen.endswith(b"\x1b[c") else b""
+            return True
         self.raw += data
         self._feed(data)
         return True
+
+    def _untelnet(self, data):
+        """The bytes without the door's telnet negotiation (IAC verb option),
+        IAC IAC as one 255."""
+        out, i = bytearray(), 0
+        while i < len(data):
+            if data[i] != IAC:
+                out.append(data[i])
+                i += 1
+            elif i + 1 < len(data) and data[i + 1] == IAC:
+                out.append(IAC)
+                i += 2
+            else:
+                i += 3
+        return bytes(out)
 
     def _feed(self, data):
         buf = self._pending + data
         at = 0
         for m in TOKENS.finditer(buf):
-            self.stream.feed(buf[at:m.start()])
+            self._show(buf[at:m.start()])
             self._token(m.group())
             at = m.end()
         rest = buf[at:]
         # A token cut off by the end of the read waits for the rest.
         cut = rest.rfind(b"\x1b")
         if cut >= 0 and len(rest) - cut < LONGEST_OPEN:
-            self.stream.feed(rest[:cut])
+            self._show(rest[:cut])
             self._pending = rest[cut:]
         else:
-            self.stream.feed(rest)
+            self._show(rest)
             self._pending = b""
 
     def _token(self, t):
         if t == b"\x1b[c":
             self.queries += 1
-            self.type(self.da_reply)
-            self.frames.append((list(self.slots), list(self.console)))
+            if self.answers is None or self.queries <= self.answers:
+                self.type(self.da_reply)
+            if self.modelled:
+                self.frames.append((list(self.slots), list(self.console)))
         elif t.startswith(b"\x1b]P"):
             self.console[int(t[3:4], 16)] = int(t[4:10], 16)
             self.console_set.add(int(t[3:4], 16))

@@ -19,7 +19,10 @@ def run_as_job(argv, env=None):
         os.tcsetpgrp(0, os.getpgrp())
         signal.signal(signal.SIGTTOU, signal.SIG_DFL)
         os.execve(argv[0], argv, os.environ if env is None else env)
-    os.setpgid(job, job)
+    try:
+        os.setpgid(job, job)
+    except OSError:
+        pass  # the child has set it itself and runs the command already (EACCES)
     while True:
         _, status = os.waitpid(job, os.WUNTRACED | os.WCONTINUED)
         if os.WIFEXITED(status):
