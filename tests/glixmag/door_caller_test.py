@@ -353,6 +353,10 @@ class DoorCalls(unittest.TestCase):
 
     def test_a_pseudo_terminal_is_set_raw_and_given_back(self):
         caller = self.call(link="pty")
+        # The master kept open here too: the played terminal closes its own once
+        # the door has ended and the pseudo-terminal reads as gone.
+        master = os.dup(caller.fd)
+        self.addCleanup(os.close, master)
         caller.until("the main menu", lambda: caller.menu_bar_row() == 7)
         caller.send(b"\x1b[B")
         caller.until("the bar on entry 2", lambda: caller.menu_bar_row() == 8)
@@ -362,7 +366,7 @@ class DoorCalls(unittest.TestCase):
         give_up = time.time() + 20
         while not caller.ended() and time.time() < give_up:
             time.sleep(0.05)  # its last bytes wait in the terminal, unread
-        modes = termios.tcgetattr(caller.fd)  # the master's are the terminal's
+        modes = termios.tcgetattr(master)  # the master's are the terminal's
         self.assertEqual(caller.end(), 0, caller.stderr)
         self.assertTrue(modes[3] & termios.ECHO and modes[3] & termios.ICANON,
                         "echo and line editing given back")
