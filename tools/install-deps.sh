@@ -7,7 +7,7 @@ set -euo pipefail
 # The programs: the compiler and build tools, the content builders (python3),
 # the libraries, lrzsz, whose sz the door sends files with, and scdoc, which
 # makes the manual pages.
-programs=(cmake g++ make pkg-config python3 libsdl2-dev libadplug-dev zlib1g-dev libtelnet-dev
+programs=(cmake g++ make pkg-config python3 libsdl2-dev libadplug-dev zlib1g-dev libtelnet-dev libsixel-dev
           lrzsz scdoc)
 # The tests and benchmarks: GoogleTest, the terminals they play (tmux, pyte),
 # the tools they compare with (adplay, ImageMagick's identify), the format check,
