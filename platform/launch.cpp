@@ -21,6 +21,17 @@
 //     DOSHOST_DOOR_DEL    delete: DEL is the Delete key (else Backspace)
 //     DOSHOST_DOOR_NODES  the folder of the nodes' own folders (nodes)
 //     DOSHOST_DOOR_CLOCK  virtual: time jumps while nothing happens (tests)
+//   DOSHOST=web                 a web server that gives every reader's browser
+//                               a session of its own (platform/web/web_server.h):
+//     DOSHOST_WEB_ADDRESS   where it listens (127.0.0.1:8096)
+//     DOSHOST_WEB_READERS   sessions at once (32)
+//     DOSHOST_WEB_IDLE      minutes without a key before a session ends (10)
+//     DOSHOST_WEB_SESSIONS  the folder of the sessions' own folders (web-sessions)
+//     DOSHOST_WEB_ORIGIN    page origins allowed besides the server's own, by commas
+//     DOSHOST_SEED          a fixed time of day for the sessions' choices (tests)
+//   DOSHOST=web-session         one reader's session, as the server starts it
+//     DOSHOST_WEB_FD        its socket to the server
+//     DOSHOST_WEB_DATA      the server's folder, for the data files
 #include <unistd.h>
 
 #include <algorithm>
@@ -137,6 +148,44 @@ int RunDoor(const std::vector<std::string>& args, const ProgramMain& program,
   return RunWithHost(*host, args, program);
 }
 
+web::WebSettings ReadWebSettings() {
+  web::WebSettings s;
+  if (!Env("DOSHOST_WEB_ADDRESS").empty()) s.address = Env("DOSHOST_WEB_ADDRESS");
+  s.readers = std::max(1, EnvNumber("DOSHOST_WEB_READERS", s.readers));
+  s.idle_minutes = std::max(1, EnvNumber("DOSHOST_WEB_IDLE", s.idle_minutes));
+  if (!Env("DOSHOST_WEB_SESSIONS").empty()) s.sessions_folder = Env("DOSHOST_WEB_SESSIONS");
+  s.origins = Env("DOSHOST_WEB_ORIGIN");
+  s.session_fd = EnvNumber("DOSHOST_WEB_FD", -1);
+  s.data_folder = Env("DOSHOST_WEB_DATA");
+  if (!Env("DOSHOST_SEED").empty())
+    s.seed_us = std::strtoll(Env("DOSHOST_SEED").c_str(), nullptr, 10);
+  return s;
+}
+
+int RunWeb(const std::string& which, char* argv0, const std::vector<std::string>& args,
+           const ProgramMain& program, const InteractiveHosts& hosts) {
+  if (!hosts.web_server || !hosts.web_session) {
+    std::fprintf(stderr, "This program does not serve itself to browsers.\n");
+    return 1;
+  }
+  web::WebSettings s = ReadWebSettings();
+  if (which == "web") {
+    std::filesystem::path exe = ExecutablePath(argv0);
+    if (exe.empty()) {
+      std::fprintf(stderr, "The web server cannot find its own program.\n");
+      return 1;
+    }
+    return hosts.web_server(s, exe.string(), args);
+  }
+  std::string error;
+  std::unique_ptr<Host> host = hosts.web_session(s, error);
+  if (!host) {
+    std::fprintf(stderr, "The session cannot start: %s.\n", error.c_str());
+    return 1;
+  }
+  return RunWithHost(*host, args, program);
+}
+
 }  // namespace
 
 int Launch(int argc, char** argv, const ProgramMain& program, std::string_view share_name,
@@ -146,6 +195,8 @@ int Launch(int argc, char** argv, const ProgramMain& program, std::string_view s
   std::string which = Env("DOSHOST");
   if (which == "headless") return RunHeadless(args, program);
   if (which == "door") return RunDoor(args, program, hosts);
+  if (which == "web" || which == "web-session")
+    return RunWeb(which, argc > 0 ? argv[0] : nullptr, args, program, hosts);
   std::unique_ptr<Host> host = which == "sdl" && hosts.window ? hosts.window() : hosts.terminal();
   return RunWithHost(*host, args, program);
 }

@@ -5,7 +5,7 @@ set -euo pipefail
 pkgs=("$@")
 [ $# -gt 0 ] || pkgs=(cmake g++ make pkg-config python3 libsdl2-dev libadplug-dev libgtest-dev libgmock-dev
       zlib1g-dev libssl-dev libtelnet-dev lrzsz tmux seabios adplay sox imagemagick clang-format
-      python3-pyte)
+      python3-pyte libboost-dev chromium)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
