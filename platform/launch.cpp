@@ -29,6 +29,7 @@
 //     DOSHOST_WEB_SESSIONS  the folder of the sessions' own folders (web-sessions)
 //     DOSHOST_WEB_ORIGIN    page origins allowed besides the server's own, by commas
 //     DOSHOST_SEED          a fixed time of day for the sessions' choices (tests)
+//     DOSHOST_WEB_SNAPS     a folder for pictures a test asks for (tests)
 //   DOSHOST=web-session         one reader's session, as the server starts it
 //     DOSHOST_WEB_FD        its socket to the server
 //     DOSHOST_WEB_DATA      the server's folder, for the data files
@@ -157,6 +158,7 @@ web::WebSettings ReadWebSettings() {
   s.origins = Env("DOSHOST_WEB_ORIGIN");
   s.session_fd = EnvNumber("DOSHOST_WEB_FD", -1);
   s.data_folder = Env("DOSHOST_WEB_DATA");
+  s.snaps_folder = Env("DOSHOST_WEB_SNAPS");
   if (!Env("DOSHOST_SEED").empty())
     s.seed_us = std::strtoll(Env("DOSHOST_SEED").c_str(), nullptr, 10);
   return s;

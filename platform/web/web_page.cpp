@@ -40,7 +40,10 @@ html, body { margin: 0; height: 100%; background: #000; color: #aaa; font: 14px 
 const FONT = Uint8Array.from(atob("@FONT@"), c => c.charCodeAt(0));
 const BLINK_MS = @BLINK_MS@, CELL_W = @CELL_W@, CELL_H = @CELL_H@, COLS = 80, ROWS = 25;
 const canvas = document.getElementById("screen"), ctx = canvas.getContext("2d", { alpha: false });
-const glix = window.glix = { messages: 0, bytes: 0, frames: 0, audioPeak: 0, audioFrames: 0, ended: "", holdBlink: null, firstFrameMs: -1 };
+// What tests and benchmarks read: counts, the sound's loudest sample, and
+// with `trace` an array, the colour of pixel `tracePixel` at every frame.
+const glix = window.glix = { messages: 0, bytes: 0, frames: 0, counts: {}, largest: {}, audioPeak: 0, audioFrames: 0, ended: "",
+                             holdBlink: null, firstFrameMs: -1, trace: null, tracePixel: 0, snapped: "" };
 let text = true, width = 80, height = 25, aspectW = 4, aspectH = 3;
 const dac = new Uint32Array(256);          // as ImageData words (A B G R)
 const cells = new Uint8Array(COLS * ROWS * 4);
@@ -94,6 +97,7 @@ function drawAll() {
 function show() {
   ctx.putImageData(image, 0, 0);
   glix.frames++;
+  if (glix.trace) glix.trace.push(words[glix.tracePixel] & 0xFFFFFF);
   if (glix.firstFrameMs < 0) glix.firstFrameMs = performance.now();
 }
 
@@ -115,7 +119,8 @@ async function inflate(bytes) {
 const u16 = (b, at) => b[at] | (b[at + 1] << 8);
 
 async function handle(b) {
-  glix.messages++; glix.bytes += b.length;
+  glix.messages++; glix.bytes += b.length; glix.counts[b[0]] = (glix.counts[b[0]] || 0) + 1;
+  glix.largest[b[0]] = Math.max(glix.largest[b[0]] || 0, b.length);
   switch (b[0]) {
     case 1: setMode(b[1] === 1, u16(b, 2), u16(b, 4), b[6], b[7]); break;
     case 2: {
@@ -154,6 +159,10 @@ async function handle(b) {
       break;
     }
     case 7: glix.ended = new TextDecoder().decode(b.subarray(1)); note(glix.ended); break;
+    case 8:  // a test's picture: the page holds still until it is let go
+      glix.snapped = new TextDecoder().decode(b.subarray(1));
+      await new Promise((resolve) => { glix.release = () => { glix.snapped = ""; resolve(); }; });
+      break;
   }
 }
 
@@ -226,6 +235,7 @@ const audio = {
 
 // The keys, by their place on the keyboard.
 let socket = null;
+glix.snap = () => send(new Uint8Array([5]));
 function send(bytes) { if (socket && socket.readyState === 1) socket.send(bytes); }
 const encoder = new TextEncoder();
 function keyDown(code, key, shift, alt, ctrl, numLock) {

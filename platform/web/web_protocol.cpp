@@ -23,7 +23,7 @@ std::string Deflate(const std::string& raw) {
 
 std::string ModeMessage(const Picture& p) {
   std::string s;
-  Put8(s, kMode), Put8(s, p.text ? 1 : 0);
+  Put8(s, kShowMode), Put8(s, p.text ? 1 : 0);
   Put16(s, static_cast<unsigned>(p.text ? kColumns : p.width));
   Put16(s, static_cast<unsigned>(p.text ? kRows : p.height));
   Put8(s, static_cast<unsigned>(p.aspect_w)), Put8(s, static_cast<unsigned>(p.aspect_h));
@@ -39,7 +39,7 @@ void PaletteMessage(const Picture& next, const Picture* shown, std::vector<std::
     while (next.rgb[last] == shown->rgb[last]) --last;
   }
   std::string s;
-  Put8(s, kPalette), Put8(s, static_cast<unsigned>(first));
+  Put8(s, kShowPalette), Put8(s, static_cast<unsigned>(first));
   for (size_t i = first; i <= last; ++i)
     Put8(s, next.rgb[i] >> 16), Put8(s, next.rgb[i] >> 8), Put8(s, next.rgb[i]);
   out.push_back(std::move(s));
@@ -74,7 +74,7 @@ void CellsMessage(const Picture& next, const Picture* shown, std::vector<std::st
   }
   if (runs.empty() && shown && SameCursor(next, *shown)) return;
   std::string s;
-  Put8(s, kCells), Put8(s, next.cursor_visible ? 1 : 0);
+  Put8(s, kShowCells), Put8(s, next.cursor_visible ? 1 : 0);
   Put8(s, static_cast<unsigned>(next.cursor_x)), Put8(s, static_cast<unsigned>(next.cursor_y));
   Put8(s, static_cast<unsigned>(next.cursor_first));
   Put8(s, static_cast<unsigned>(next.cursor_last));
@@ -95,7 +95,7 @@ void RowsMessage(const Picture& next, const Picture* shown, std::vector<std::str
     while (same_row(last - 1)) --last;
   }
   std::string s;
-  Put8(s, kRows), Put16(s, static_cast<unsigned>(first)),
+  Put8(s, kShowRows), Put16(s, static_cast<unsigned>(first)),
       Put16(s, static_cast<unsigned>(last - first));
   std::string raw(next.pixels.begin() + static_cast<long>(first * width),
                   next.pixels.begin() + static_cast<long>(last * width));
@@ -125,7 +125,7 @@ std::string AudioMessage(const int16_t* stereo, int frames, int rate_hz) {
   bool mono = true;
   for (size_t i = 0; i < n && mono; ++i) mono = stereo[2 * i] == stereo[2 * i + 1];
   std::string s;
-  Put8(s, kAudio), Put8(s, mono ? 1 : 2), Put32(s, static_cast<uint32_t>(rate_hz));
+  Put8(s, kPlayAudio), Put8(s, mono ? 1 : 2), Put32(s, static_cast<uint32_t>(rate_hz));
   s.reserve(s.size() + n * (mono ? 2 : 4));
   for (size_t i = 0; i < n * 2; i += mono ? 2 : 1) Put16(s, static_cast<uint16_t>(stereo[i]));
   return s;
@@ -133,7 +133,7 @@ std::string AudioMessage(const int16_t* stereo, int frames, int rate_hz) {
 
 std::string FileMessage(std::string_view name, std::string_view bytes) {
   std::string s;
-  Put8(s, kFile), Put8(s, static_cast<unsigned>(std::min<size_t>(name.size(), 255)));
+  Put8(s, kSendFile), Put8(s, static_cast<unsigned>(std::min<size_t>(name.size(), 255)));
   s.append(name.substr(0, 255));
   s.append(bytes);
   return s;
@@ -141,8 +141,15 @@ std::string FileMessage(std::string_view name, std::string_view bytes) {
 
 std::string EndMessage(std::string_view why) {
   std::string s;
-  Put8(s, kEnd);
+  Put8(s, kSessionEnd);
   s.append(why);
+  return s;
+}
+
+std::string SnappedMessage(std::string_view file_name) {
+  std::string s;
+  Put8(s, kSnapped);
+  s.append(file_name);
   return s;
 }
 
@@ -162,7 +169,8 @@ bool ReadPageMessage(std::string_view p, PageKey& out) {
     }
     case kKeyUp: out.code = std::string(p.substr(1)); return true;
     case kSoundOn:
-    case kBlur: return p.size() == 1;
+    case kBlur:
+    case kSnap: return p.size() == 1;
     default: return false;
   }
 }

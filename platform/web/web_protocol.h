@@ -7,16 +7,17 @@
 // starts with its type byte; numbers are little-endian.
 //
 // To the page:
-//   kMode     u8 text, u16 width, u16 height, u8 aspect_w, u8 aspect_h
+//   kShowMode u8 text, u16 width, u16 height, u8 aspect_w, u8 aspect_h
 //             (text: 80 x 25 cells; otherwise pixels). What was shown is gone.
-//   kPalette  u8 first, then 3 bytes R, G, B (8-bit) for each entry from first
-//   kCells    u8 cursor shown, u8 x, u8 y, u8 first line, u8 last line, then
+//   kShowPalette u8 first, then 3 bytes R, G, B (8-bit) for each entry from first
+//   kShowCells u8 cursor shown, u8 x, u8 y, u8 first line, u8 last line, then
 //             zlib data: runs of u16 start cell, u16 count, and for each cell
 //             u8 character, u8 fg entry, u8 bg entry, u8 blink
-//   kRows     u16 first row, u16 rows, then zlib data: the rows' DAC entries
-//   kAudio    u8 channels (1 or 2), u32 rate, then 16-bit samples
-//   kFile     u8 name length, the name, the file's bytes (a download)
-//   kEnd      UTF-8 text: why the session ended
+//   kShowRows u16 first row, u16 rows, then zlib data: the rows' DAC entries
+//   kPlayAudio u8 channels (1 or 2), u32 rate, then 16-bit samples
+//   kSendFile u8 name length, the name, the file's bytes (a download)
+//   kSessionEnd UTF-8 text: why the session ended
+//   kSnapped  the name of the picture file: what was sent so far shows that
 //
 // From the page:
 //   kKeyDown  u8 modifiers (KeyMods), u8 code length, KeyboardEvent.code,
@@ -24,6 +25,8 @@
 //   kKeyUp    KeyboardEvent.code
 //   kSoundOn  the page plays sound from now on
 //   kBlur     the page lost the keyboard (keys held are released)
+//   kSnap     tests: the session writes a picture of the screen as it sends it
+//             (only with a snapshot folder set)
 #pragma once
 
 #include <cstdint>
@@ -34,8 +37,17 @@
 
 namespace dos::web {
 
-enum ToPage : uint8_t { kMode = 1, kPalette, kCells, kRows, kAudio, kFile, kEnd };
-enum FromPage : uint8_t { kKeyDown = 1, kKeyUp, kSoundOn, kBlur };
+enum ToPage : uint8_t {
+  kShowMode = 1,
+  kShowPalette,
+  kShowCells,
+  kShowRows,
+  kPlayAudio,
+  kSendFile,
+  kSessionEnd,
+  kSnapped
+};
+enum FromPage : uint8_t { kKeyDown = 1, kKeyUp, kSoundOn, kBlur, kSnap };
 
 // The largest message a page may send.
 constexpr size_t kMaxPageMessage = 64;
@@ -58,6 +70,7 @@ class PictureEncoder {
 std::string AudioMessage(const int16_t* stereo, int frames, int rate_hz);
 std::string FileMessage(std::string_view name, std::string_view bytes);
 std::string EndMessage(std::string_view why);
+std::string SnappedMessage(std::string_view file_name);
 
 // A key message from the page, read; false for one that is not well formed.
 struct PageKey {

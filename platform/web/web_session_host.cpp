@@ -16,6 +16,7 @@
 #include "platform/core/runtime.h"
 #include "platform/door/door_host.h"
 #include "platform/render/picture.h"
+#include "platform/render/render.h"
 #include "platform/terminal/tty_control.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_protocol.h"
@@ -28,6 +29,7 @@ constexpr int kHangUpCode = 129;  // 128 + SIGHUP, as a hung-up terminal ends
 constexpr int64_t kAudioChunkUs = 20000;
 // The largest file a reader takes away in one download.
 constexpr size_t kMaxDownload = 4 << 20;
+constexpr size_t kMostKeysWaiting = 64;
 
 class WebSessionHost : public Host {
  public:
@@ -46,7 +48,7 @@ class WebSessionHost : public Host {
   void Wait(Machine& m, int64_t until_us, bool wake_on_input) override;
   void Finish(Machine& m, int exit_code) noexcept override;
   int64_t TimeOfDayUs(const Machine& m) override {
-    return settings_.seed_us >= 0 ? settings_.seed_us + m.now_us : Host::TimeOfDayUs(m);
+    return settings_.seed_us >= 0 ? settings_.seed_us : Host::TimeOfDayUs(m);
   }
   std::string UserFileName(std::string_view typed) override { return door::PlainFileName(typed); }
   void DeliverUserFile(std::string_view written) override;
@@ -65,6 +67,7 @@ class WebSessionHost : public Host {
   }
   void ReadPage(Machine& m);
   void Present(Machine& m);
+  void Snap(Machine& m);
   void SendAudio(int64_t now);
   int64_t NextAudioUs() const;
   void Send(const std::string& payload);
@@ -87,6 +90,7 @@ class WebSessionHost : public Host {
   int64_t audio_start_us_ = -1, audio_frames_ = 0;
   std::vector<int16_t> audio_buf_;
   bool hung_up_ = false, ended_ = false;
+  uint32_t snaps_ = 0;
 };
 
 // Writes the whole message, waiting while the socket is full; a server that
@@ -133,13 +137,17 @@ void WebSessionHost::ReadPage(Machine& m) {
       switch (msg.type) {
         case kKeyDown:
           last_key_us_ = m.now_us;
-          PageKeyDown(m, msg.code, msg.mods, msg.typed);
+          // Keys beyond what a program may take soon are dropped, so that a
+          // flood from a page holds no memory.
+          if (m.keyboard.queue.size() + m.keyboard.held.size() < kMostKeysWaiting)
+            PageKeyDown(m, msg.code, msg.mods, msg.typed);
           break;
         case kKeyUp: PageKeyUp(m, msg.code); break;
         case kSoundOn: sound_on_ = true; break;
         case kBlur:
           if (m.keyboard.down != Key::kNone) KeyUp(m, m.keyboard.down);
           break;
+        case kSnap: Snap(m); break;
       }
     }
     at += 1 + len;
@@ -154,6 +162,16 @@ void WebSessionHost::Present(Machine& m) {
   std::vector<std::string> out;
   encoder_.Encode(picture_, out);
   for (const std::string& msg : out) Send(msg);
+}
+
+// The picture as it is now, sent and written as the headless host's dumps are.
+void WebSessionHost::Snap(Machine& m) {
+  if (settings_.snaps_folder.empty()) return;
+  Present(m);
+  ++snaps_;
+  std::string name = "snap-" + std::to_string(::getpid()) + "-" + std::to_string(snaps_) + ".png";
+  WritePng(settings_.snaps_folder + "/" + name, RenderScreen(m, true));
+  Send(SnappedMessage(name));
 }
 
 int64_t WebSessionHost::NextAudioUs() const {

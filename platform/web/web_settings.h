@@ -12,9 +12,11 @@ struct WebSettings {
   std::string sessions_folder = "web-sessions";  // DOSHOST_WEB_SESSIONS
   std::string origins;  // DOSHOST_WEB_ORIGIN: origins allowed besides the page's own, by commas
   // In a session process (set by the server):
-  int session_fd = -1;      // DOSHOST_WEB_FD: the socket to the server
-  std::string data_folder;  // DOSHOST_WEB_DATA: where the server was started
-  long long seed_us = -1;   // DOSHOST_SEED: a fixed time of day (tests), -1 for the clock
+  int session_fd = -1;       // DOSHOST_WEB_FD: the socket to the server
+  std::string data_folder;   // DOSHOST_WEB_DATA: where the server was started
+  std::string snaps_folder;  // DOSHOST_WEB_SNAPS: tests' pictures of the screen
+  long long seed_us =
+      -1;  // DOSHOST_SEED: a time of day that stands still (tests), -1 for the clock
 };
 
 }  // namespace dos::web
