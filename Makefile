@@ -1,6 +1,8 @@
 # The two commands: `make run` builds the pack and starts the magazine in this
-# terminal; `make test` builds everything and runs every test. `make fuzz`
-# (not part of CI) runs every fuzz target for FUZZ_SECONDS, FUZZ_JOBS at a time.
+# terminal; `make test` builds everything and runs every test. `make run`,
+# `make release` and `make install` build the programs alone (PACK_TESTS=OFF),
+# without the packages only the tests need. `make fuzz` (not part of CI) runs
+# every fuzz target for FUZZ_SECONDS, FUZZ_JOBS at a time.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 # PACK_WERROR=ON (as CI sets it) turns every warning into an error.
@@ -9,19 +11,23 @@ PACK_WERROR ?= OFF
 PREFIX ?= /usr/local
 SHARE_NAME ?= glixmag
 
-.PHONY: run test build deps release install bench fuzz clean
+.PHONY: run test build deps deps-programs release install bench fuzz clean
 
 deps:
 	@tools/install-deps.sh
+
+deps-programs:
+	@tools/install-deps.sh --programs
 
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPACK_WERROR=$(PACK_WERROR) \
             -DPACK_SHARE_NAME=$(SHARE_NAME)
 
 build: deps
-	@$(CONFIGURE) >/dev/null
+	@$(CONFIGURE) -DPACK_TESTS=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-release: build
+release: deps-programs
+	@$(CONFIGURE) -DPACK_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD) --target release -j $(JOBS)
 
 run: release
@@ -36,7 +42,7 @@ test: build
 # The build's own output goes to $(BUILD)/bench-build.log (shown if it fails), so
 # that what make bench prints is the figures (and its progress, on standard error).
 bench: deps
-	@$(CONFIGURE) >/dev/null
+	@$(CONFIGURE) -DPACK_TESTS=ON >/dev/null
 	@cmake --build $(BUILD) --target release glixmag_music_bench -j $(JOBS) \
 	  >$(BUILD)/bench-build.log 2>&1 || { cat $(BUILD)/bench-build.log; exit 1; }
 	@bench/run.sh $(BUILD)

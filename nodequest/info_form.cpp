@@ -3,6 +3,7 @@
 #include <string>
 
 #include "nodequest/application.h"
+#include "nodequest/nodelist_entry.h"
 #include "nodequest/screens.h"
 #include "nodequest/toolkit/cursor.h"
 #include "nodequest/toolkit/drawing.h"
@@ -72,6 +73,18 @@ constexpr const char* kStateRows[] = {
 
 void EnterFieldHook(int field) { state_field_active = field == kStateField; }
 
+// F10 ends the form only with answers the letter's nodelist line can hold;
+// otherwise the field to mend, with what is wrong with it.
+int NodelistCheck(std::string& message) {
+  NodelistFault fault = FindNodelistFault(Application);
+  for (int n = 1; n <= kFieldCount; ++n)
+    if (fault.answer && kFormLines[n - 1].answer == fault.answer) {
+      message = fault.message;
+      return n;
+    }
+  return 0;
+}
+
 void SetFirstAnswers() {
   for (const FormLine& line : kFormLines) (Application.*line.answer).clear();
   Application.bbs_phone = "1-";
@@ -92,6 +105,7 @@ void SetUpFields() {
   Set_Esc_Allowed(false);
   Set_Form_Options(Form_Move_On_Full);
   Set_Enter_Field_Hook(EnterFieldHook);
+  Set_Finish_Check(NodelistCheck);
   Set_Form_Colours(White, Red, Black, Light_Grey, Black, Light_Grey);
   for (int n = 1; n <= kFieldCount; ++n) {
     int previous = n == 1 ? kFieldCount : n - 1;

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "nodequest/nodelist_entry.h"
+#include "nodequest/screens.h"
 #include "nodequest/toolkit/drawing.h"
 #include "nodequest/toolkit/session.h"
 #include "platform/core/console.h"
@@ -24,22 +26,16 @@ bool FitsFileName(char c) {
   return std::string_view("\"*+,/:;<=>?[\\]|").find(c) == std::string_view::npos;
 }
 
-std::string WithoutCommas(const std::string& text) {
-  std::string out;
-  for (char c : text)
-    if (c != ',') out += c;
-  return out;
-}
-
 void CheckFile(int error) {
-  if (error != 0) dos::RunError(error, "WriteApplicationLetter");
+  if (error != 0) NodeRunError(error, "WriteApplicationLetter");
 }
 
-// The texts the program shows: a letter named like one of them (only a link
-// can do that) would destroy it, so the run ends with a message instead.
+// The texts the program shows, here or in the share folder: a letter named
+// like one of them (only a link can do that) would destroy it, so the run
+// ends with a message instead.
 void RefuseToOverwriteInputs(const std::string& name) {
-  for (const char* text : {"Intro.txt", "Info.txt"}) {
-    if (!dos::SameFile(name, text)) continue;
+  for (const char* text : {kIntroText, kInfoText}) {
+    if (!dos::SameFile(name, text) && !dos::SameFile(name, dos::DataFile(text))) continue;
     toolkit::Restore_Screen_Mode();
     dos::SetForeground(toolkit::Light_Red);
     dos::WriteLine("The letter " + name + " is not written: it would overwrite " + text + ".");
@@ -64,20 +60,11 @@ std::string LetterFileName(const std::string& sysop_name) {
   }
   std::string name;
   for (char c : word)
-    if (FitsFileName(c) && name.size() < kNameLength) name += c;
+    if (FitsFileName(c) && (c != '.' || !name.empty()) && name.size() < kNameLength) name += c;
   return (name.empty() ? std::string("NewUser") : name) + ".App";
 }
 
-std::string NodelistLine(const NodeApplication& a) {
-  std::string line = ",999," + WithoutCommas(a.bbs_name) + "," + WithoutCommas(a.city) + "_" +
-                     WithoutCommas(a.state) + "," + WithoutCommas(a.sysop_name) + "," +
-                     a.bbs_phone + "," + a.modem_flags + "," + a.mailer_flags;
-  for (char& c : line)
-    if (c == ' ') c = '_';
-  return line;
-}
-
-void WriteApplicationLetter() {
+std::string WriteApplicationLetter() {
   const NodeApplication& a = Application;
   const std::string name = LetterFileName(a.sysop_name);
   RefuseToOverwriteInputs(name);
@@ -105,6 +92,7 @@ void WriteApplicationLetter() {
   letter.WriteLine();
   letter.WriteLine(NodelistLine(a));
   CheckFile(letter.Close());
+  return name;
 }
 
 }  // namespace nodequest

@@ -10,14 +10,25 @@
 #include "nodequest/toolkit/keys.h"
 #include "nodequest/toolkit/session.h"
 #include "platform/core/console.h"
+#include "platform/core/dosfile.h"
 #include "platform/core/runtime.h"
 
 namespace nodequest {
 
 using namespace toolkit;
 
+namespace {
+
 constexpr int kNoticeMs = 4000;
 constexpr int kNoScreenExit = 1;
+
+// A text of the release, here or in the share folder; none: nothing shown.
+void ShowTextIfThere(const char* name) {
+  const std::string file = dos::DataFile(name);
+  if (File_Exists(file)) PageTextFile(file);
+}
+
+}  // namespace
 
 void NodeQuestMain(const std::vector<std::string>&) {
   Start_Toolkit();
@@ -31,7 +42,7 @@ void NodeQuestMain(const std::vector<std::string>&) {
   Fill_Area(1, 1, 80, 25, Black, Black, ' ');
   ShowUsageNotice();
   Pause_Or_Key(kNoticeMs);
-  if (File_Exists("Intro.txt")) PageTextFile("Intro.txt");
+  ShowTextIfThere(kIntroText);
 
   DrawTitleBanner();
   Hide_Cursor();
@@ -42,10 +53,9 @@ void NodeQuestMain(const std::vector<std::string>&) {
   RunModemMenu();
   RunMailerMenu();
   AskQuestions();
-  WriteApplicationLetter();
-  if (File_Exists("Info.txt")) PageTextFile("Info.txt");
-
-  Restore_Screen_Mode();
+  const std::string letter = WriteApplicationLetter();
+  ShowTextIfThere(kInfoText);
+  ShowLetterWritten(letter);
 }
 
 }  // namespace nodequest

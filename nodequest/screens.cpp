@@ -11,6 +11,7 @@
 #include "platform/core/console.h"
 #include "platform/core/cp437.h"
 #include "platform/core/dosfile.h"
+#include "platform/core/machine.h"
 #include "platform/core/runtime.h"
 
 namespace nodequest {
@@ -25,11 +26,11 @@ constexpr int kPageTop = 2, kPageEnd = 24;  // a page is rows 2-23
 constexpr const char* kUsageNotice[] = {
     "NodeQuest asks for your system's details, your modem and your mailer, and",
     "writes your application letter to the network coordinator, with a draft",
-    "nodelist line, in a file named after your last name (for example Doe.App).",
+    "nodelist line, named after the second word of your name (Jane Doe: Doe.App).",
     "Enter moves on, F2 lists the state codes, F10 ends the form, Esc quits.",
 };
 
-void ReadError(int error) { dos::RunError(error, "PageTextFile"); }
+void ReadError(int error) { NodeRunError(error, "PageTextFile"); }
 
 // Waits at the bottom of the frame for a key that goes on: Esc and the
 // pointer's moves do not count.
@@ -109,6 +110,19 @@ void QuitConfirmation() {
     Restore_Screen_Mode();
     dos::EndProgram(0);
   }
+}
+
+void ShowLetterWritten(const std::string& name) {
+  Restore_Screen_Mode();
+  dos::WriteLine("NodeQuest wrote your letter to the network coordinator: " + name);
+}
+
+void NodeRunError(int error, const char* place) {
+  Clear_Area(1, dos::kRows, dos::kColumns, dos::kRows, Light_Grey, Black);
+  Move_Cursor(1, dos::kRows);
+  Show_Cursor();
+  dos::SetTextAttr(Attr_Of(Light_Grey, Black));
+  dos::RunError(error, place);
 }
 
 }  // namespace nodequest

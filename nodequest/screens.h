@@ -7,6 +7,11 @@
 
 namespace nodequest {
 
+// The optional texts shown before the form and after the letter, from the
+// current folder or else from the pack's share folder (dos::DataFile).
+constexpr const char* kIntroText = "Intro.txt";
+constexpr const char* kInfoText = "Info.txt";
+
 void ShowUsageNotice();
 
 // Shows the text file 22 lines a page in a blue frame, with a prompt after
@@ -26,5 +31,13 @@ void NodeKeyHook(uint8_t code);
 
 // " I'm Sure " ends the program at once; " NeverMind " or Esc returns.
 void QuitConfirmation();
+
+// After the letter: back to the screen of the start, with a line that names
+// the letter written.
+void ShowLetterWritten(const std::string& name);
+
+// A numbered run-time error, its message on a cleared bottom row (not over
+// whatever screen the failure met).
+[[noreturn]] void NodeRunError(int error, const char* place);
 
 }  // namespace nodequest

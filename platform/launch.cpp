@@ -5,7 +5,7 @@
 //   DOSHOST=sdl                 an SDL2 window with sound (the terminal, in a
 //                               launcher without the window)
 //   DOSHOST=headless            virtual clock and scripted keys:
-//     DOSHOST_SCRIPT   the key script (see platform/core/headless_host.h)
+//     DOSHOST_SCRIPT   the key script (see platform/headless/headless_host.h)
 //     DOSHOST_DUMP     path prefix: PREFIX.txt (glyphs and attributes) and
 //                      PREFIX.png for the final screen, and the same for
 //                      each snapshot (PREFIX-NAME.txt, PREFIX-NAME.png)
@@ -45,7 +45,7 @@
 #include <system_error>
 
 #include "platform/core/dosfile.h"
-#include "platform/core/headless_host.h"
+#include "platform/headless/headless_host.h"
 #include "platform/launch_hosts.h"
 #include "platform/render/render.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "nodequest/toolkit/beeps.h"
 #include "nodequest/toolkit/cursor.h"
 #include "nodequest/toolkit/drawing.h"
 #include "nodequest/toolkit/hot_letter.h"
@@ -110,6 +111,7 @@ Menu_Result Choice_Menu(const Menu_Record& menu, int initial) {
       case Key_End: next = count - 1; break;
       case Key_Down: next = Row_Step(l, count, current, 1); break;
       case Key_Up: next = Row_Step(l, count, current, -1); break;
+      case Key_Foreign_Char: Short_Beep(); break;
       default:
         if (menu.Hot_Key_Style != Hot_First_Capital) break;
         for (int k = 0; k < count && !done; ++k) {

@@ -40,6 +40,8 @@ void Set_Form_Options(int options) { Table().options = options; }
 
 void Set_Enter_Field_Hook(Enter_Field_Hook hook) { Table().enter_hook = hook; }
 
+void Set_Finish_Check(Finish_Check check) { Table().finish_check = check; }
+
 void Set_Form_Colours(int active_fg, int active_bg, int inactive_fg, int inactive_bg,
                       int message_fg, int message_bg) {
   Form_Table& t = Table();

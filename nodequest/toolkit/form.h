@@ -21,6 +21,10 @@ constexpr int Form_Leave_Empty = 1;    // an empty field may be left
 constexpr int Form_Move_On_Full = 16;  // typing that fills the field moves to the next
 
 using Enter_Field_Hook = void (*)(int field);
+// Asked when F10 has left the active field, the answers written back: 0 lets
+// the form end; a field's number keeps it open with a long beep, that field
+// active and `message` shown in place of its help message until it is left.
+using Finish_Check = int (*)(std::string& message);
 
 void Create_Tables(int count);  // forgets every table; the first becomes active
 void Create_Fields(int count);  // in the active table
@@ -29,6 +33,7 @@ void Activate_Table(int table);
 void Set_Esc_Allowed(bool allowed);  // Esc ends the form; otherwise it beeps
 void Set_Form_Options(int options);
 void Set_Enter_Field_Hook(Enter_Field_Hook hook);  // runs each time a field becomes active
+void Set_Finish_Check(Finish_Check check);
 void Set_Form_Colours(int active_fg, int active_bg, int inactive_fg, int inactive_bg,
                       int message_fg, int message_bg);
 

@@ -23,6 +23,7 @@ struct Form_Table {
   bool esc_allowed = false;
   int options = 0;
   Enter_Field_Hook enter_hook = nullptr;
+  Finish_Check finish_check = nullptr;
   int active_fg = 15, active_bg = 4;
   int inactive_fg = 0, inactive_bg = 7;
   int message_fg = 0, message_bg = 7;

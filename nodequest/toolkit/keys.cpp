@@ -29,7 +29,7 @@ uint8_t Wait_Key() {
   for (;;) {
     uint8_t ch = dos::GetKey();
     if (ch != 0) {
-      code = ch;
+      code = ch < 128 ? ch : Key_Foreign_Char;
       break;
     }
     int extended = Key_Code_Of_Scan(dos::GetKey());

@@ -1,10 +1,12 @@
 // Keys as one-byte codes, and the key hook.
 //
 // The console gives a key as its character, or as 0 followed by the scan code.
-// The toolkit makes one byte of it: the character itself, or for a key with
-// only a scan code 128 plus the scan code (scan codes 15-25, 30-38, 44-50,
-// 59-68, 71-73, 75, 77, 79-127) or the scan code plus 6 (128-140). Any other
-// key is dropped and the next one awaited.
+// The toolkit makes one byte of it: the character itself (up to 127), or for a
+// key with only a scan code 128 plus the scan code (scan codes 15-25, 30-38,
+// 44-50, 59-68, 71-73, 75, 77, 79-127) or the scan code plus 6 (128-140). Any
+// other extended key is dropped and the next one awaited. The codes from 128
+// on belong to those keys alone: a typed character above 127 (an accented
+// letter, a box line) comes as Key_Foreign_Char, which no field takes.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +34,9 @@ constexpr uint8_t Key_PgUp = Scan_Key(dos::key::kPgUp), Key_PgDn = Scan_Key(dos:
 constexpr uint8_t Key_Ins = Scan_Key(dos::key::kIns), Key_Del = Scan_Key(dos::key::kDel);
 constexpr uint8_t Key_Ctrl_Left = Scan_Key(dos::key::kCtrlLeft);
 constexpr uint8_t Key_Ctrl_Right = Scan_Key(dos::key::kCtrlRight);
+// Every typed character from 128 to 255: its own byte would read as an
+// extended key's code (é, 130, as Mouse_Left; Æ, 146, as Alt-E). No key gives 0.
+constexpr uint8_t Key_Foreign_Char = 0;
 // Codes a mouse gives: the pointer moved away from the centre, the buttons.
 constexpr uint8_t Mouse_Up = 128, Mouse_Down = 129, Mouse_Left = 130, Mouse_Right = 131;
 constexpr uint8_t Mouse_Right_Button = 132, Mouse_Left_Button = 133;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "nodequest/toolkit/beeps.h"
 #include "nodequest/toolkit/drawing.h"
 #include "nodequest/toolkit/hot_letter.h"
 #include "nodequest/toolkit/keys.h"
@@ -86,6 +87,7 @@ int Pick_List(const std::string entries[], int count, const Pick_Settings& s) {
       case Key_PgUp: current = 0; break;
       case Key_End:
       case Key_PgDn: current = count - 1; break;
+      case Key_Foreign_Char: Short_Beep(); break;
       default:
         for (int k = 1; k <= count; ++k) {
           int i = (current + k) % count;

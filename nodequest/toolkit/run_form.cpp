@@ -26,7 +26,8 @@ struct Form_Run {
   int at;                              // the cursor's cell in it, 0-based
   bool insert;                         // insert mode, else overwrite
   bool first_key;                      // no key yet since the field became active
-  std::vector<uint8_t> under_message;  // the cells the help message covers
+  int message_end;                     // the last column of the message shown
+  std::vector<uint8_t> under_message;  // the cells the message covers
 };
 
 int Length_Of(const Form_Field& f) { return std::max(1, static_cast<int>(f.picture.size())); }
@@ -51,31 +52,29 @@ void Draw_Field(const Form_Table& t, const Form_Field& f, bool active) {
     Put_Text(f.x, f.y, t.inactive_fg, t.inactive_bg, shown);
 }
 
-// The last column of the field's help message.
-int Message_End(const Form_Field& f) {
-  return f.message_x + static_cast<int>(f.message.size()) - 1;
-}
-
-void Show_Message(Form_Run& r) {
+// The active field's message (its help, or what the finish check found
+// wrong) at the field's message place.
+void Show_Message(Form_Run& r, const std::string& text) {
   const Form_Field& f = r.table->field[r.current];
-  r.under_message = Save_Cells(f.message_x, f.message_y, Message_End(f), f.message_y);
-  Put_Text(f.message_x, f.message_y, r.table->message_fg, r.table->message_bg, f.message);
+  r.message_end = f.message_x + static_cast<int>(text.size()) - 1;
+  r.under_message = Save_Cells(f.message_x, f.message_y, r.message_end, f.message_y);
+  Put_Text(f.message_x, f.message_y, r.table->message_fg, r.table->message_bg, text);
 }
 
 void Take_Message_Away(Form_Run& r) {
   const Form_Field& f = r.table->field[r.current];
-  Restore_Cells(f.message_x, f.message_y, Message_End(f), f.message_y, r.under_message);
+  Restore_Cells(f.message_x, f.message_y, r.message_end, f.message_y, r.under_message);
   r.under_message.clear();
 }
 
-void Enter_Field(Form_Run& r, int field) {
+void Enter_Field(Form_Run& r, int field, const std::string* message = nullptr) {
   r.current = field;
   Form_Field& f = r.table->field[field];
   Draw_Field(*r.table, f, true);
   r.at = After_Text(f);
   r.first_key = true;
   if (r.table->enter_hook) r.table->enter_hook(field);
-  Show_Message(r);
+  Show_Message(r, message ? *message : f.message);
 }
 
 void Deactivate_Field(Form_Run& r) {
@@ -125,7 +124,9 @@ void Type_Character(Form_Run& r, uint8_t code) {
 
 void Erase_All(Form_Run& r) {
   Short_Beep();
+  // The question stands alone on its row, so that no other text runs into it.
   std::vector<uint8_t> row = Save_Cells(1, kEraseRow, dos::kColumns, kEraseRow);
+  Clear_Area(1, kEraseRow, dos::kColumns, kEraseRow, r.table->message_fg, r.table->message_bg);
   Put_Centred(kEraseRow, r.table->message_fg, r.table->message_bg, kEraseQuestion);
   uint8_t answer = Wait_Key();
   Restore_Cells(1, kEraseRow, dos::kColumns, kEraseRow, row);
@@ -140,6 +141,13 @@ void Erase_All(Form_Run& r) {
   Enter_Field(r, 1);
 }
 
+// The finish check's verdict: 0, or the field to go back to.
+int Finish_Fault(const Form_Run& r, std::string& message) {
+  if (!r.table->finish_check) return 0;
+  int field = r.table->finish_check(message);
+  return field >= 1 && field <= r.table->field_count ? field : 0;
+}
+
 void Place_Cursor(const Form_Run& r) {
   const Form_Field& f = r.table->field[r.current];
   Move_Cursor(f.x + r.at, f.y);
@@ -150,7 +158,7 @@ void Place_Cursor(const Form_Run& r) {
 
 uint8_t Run_Form(int table) {
   if (table < 1 || table > Table_Count || Tables[table].field_count < 1) return Key_F10;
-  Form_Run r{&Tables[table], 1, 0, true, true, {}};
+  Form_Run r{&Tables[table], 1, 0, true, true, 0, {}};
   Form_Table& t = *r.table;
   for (int i = 1; i <= t.field_count; ++i) {
     Form_Field& f = t.field[i];
@@ -177,9 +185,15 @@ uint8_t Run_Form(int table) {
       case Mouse_Up: Move_To(r, f.up); continue;
       case Key_Down:
       case Mouse_Down: Move_To(r, f.down); continue;
-      case Key_F10:
-        if (Leave_Field(r)) return code;
+      case Key_F10: {
+        if (!Leave_Field(r)) continue;
+        std::string message;
+        int fault = Finish_Fault(r, message);
+        if (fault == 0) return code;
+        Enter_Field(r, fault, &message);
+        Long_Beep();
         continue;
+      }
       case Key_Esc:
         if (!t.esc_allowed) break;
         if (f.answer) *f.answer = f.text;

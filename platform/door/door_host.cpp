@@ -1,28 +1,19 @@
 #include "platform/door/door_host.h"
 
-#include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "platform/core/dosfile.h"
 #include "platform/core/runtime.h"
-#include "platform/core/vga.h"
-#include "platform/door/caller_link.h"
+#include "platform/door/caller_connection.h"
 #include "platform/door/drop_file.h"
 #include "platform/door/zmodem_send.h"
-#include "platform/render/picture.h"
-#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/ansi_host.h"
 #include "platform/terminal/key_delivery.h"
-#include "platform/terminal/screen_renderer.h"
-#include "platform/terminal/screen_view.h"
 #include "platform/terminal/terminal_palette.h"
 #include "platform/terminal/tty_control.h"
 
@@ -30,142 +21,107 @@ namespace dos::door {
 
 namespace {
 
-constexpr int kHangUpCode = 129;  // 128 + SIGHUP, as a hung-up terminal ends
 constexpr char kClear[] = "\x1b[0m\x1b[2J\x1b[H";
-constexpr char kDeviceQuery[] = "\x1b[c";
-// A CTerm terminal (SyncTERM) answers the query with "CSI = 67;84;101;114;109".
+// A CTerm terminal (SyncTERM) answers the device attributes query with
+// "CSI = 67;84;101;114;109".
 constexpr char kCtermAnswer[] = "\x1b[=67;84;101;114;109";
-// Frames the terminal may be behind by; beyond them, frames wait.
-constexpr int kFramesInFlight = 3;
-// Bytes queued for the link that hold the next frame back.
-constexpr size_t kBacklogBytes = 4096;
-// How long the start waits for the terminal's answer before drawing.
+// How long the start waits for the terminal's answer before drawing: a BBS
+// link is slower than a terminal's own.
 constexpr int64_t kAnswerWaitUs = 1500000;
-// The virtual clock: how long a wait for a key waits for real before the
-// clock jumps to the next thing due.
-constexpr int64_t kVirtualPatienceUs = 3000000;
-constexpr int64_t kLastBytesUs = 3000000;
 constexpr int kZmodemTimeoutS = 120;
 
-class DoorHost : public Host {
+class DoorHost : public AnsiHost {
  public:
-  DoorHost(const DoorSettings& settings, const DropFile& drop, std::unique_ptr<CallerLink> link)
-      : settings_(settings), drop_(drop), link_(std::move(link)) {
+  DoorHost(const DoorSettings& settings, const DropFile& drop,
+           std::unique_ptr<CallerConnection> link)
+      : AnsiHost(link->InFd(), link->Writer(), kAnswerWaitUs),
+        settings_(settings),
+        drop_(drop),
+        link_(std::move(link)) {
     decoder_.SetBbsInput(true, settings.del_is_delete);
-    ChoosePath(false);
+    ChoosePath();
   }
 
   void Start(Machine& m) override;
-  void Wait(Machine& m, int64_t until_us, bool wake_on_input) override;
   void Finish(Machine& m, int exit_code) noexcept override;
-  void Beep() override { link_->Write("\a"); }
   int64_t TimeOfDayUs(const Machine& m) override;
   std::string UserFileName(std::string_view typed) override { return PlainFileName(typed); }
   void DeliverUserFile(std::string_view written) override;
 
  private:
-  int64_t Now(const Machine& m) const {
-    return settings_.virtual_clock ? m.now_us : MonotonicUs() - epoch_us_;
+  int64_t Now(const Machine& m) const override {
+    return settings_.virtual_clock ? m.now_us : AnsiHost::Now(m);
   }
+  bool VirtualClock() const override { return settings_.virtual_clock; }
+  // The next limit of the session.
+  int64_t LimitUs() const override { return std::min(session_end_us_, IdleEndUs()); }
   // When the idle limit ends the session, without a key before it.
   int64_t IdleEndUs() const {
     return last_key_us_ + int64_t{settings_.idle_minutes} * 60 * 1000000;
   }
-  void ChoosePath(bool cterm);
-  void ReadInput(Machine* m);
-  void HandleInput(Machine* m, int64_t now);
-  void CheckLimits(Machine& m, int64_t now);
+  bool Read(std::string& bytes) override;
+  void DeviceAnswered() override;
+  void HandleKey(Machine& m, const KeyEvent& ev, int64_t now) override;
+  void ChoosePath() override;
+  void CheckLimits(Machine& m, int64_t now) override;
   [[noreturn]] void EndSession(const std::string& why);
-  bool MayStartFrame() const;
-  int64_t FrameDue(int64_t now) const;
-  void Present(Machine& m, int64_t now);
-  std::string PaletteChanges();
-  int64_t NextWake(int64_t now, int64_t until_us) const;
-  bool Block(const Machine& m, int64_t until_us);
-  void Drain(int64_t give_up_us);
 
   DoorSettings settings_;
   DropFile drop_;
-  std::unique_ptr<CallerLink> link_;
-  KeyDecoder decoder_;
-  ScreenRenderer renderer_;
-  ViewStyle style_;
-  TermView view_;
-  Picture picture_;
-  FrameSchedule frames_;
-  int64_t epoch_us_ = 0;
-  int64_t last_byte_us_ = 0;
+  std::unique_ptr<CallerConnection> link_;
   int64_t last_key_us_ = 0;
   int64_t session_end_us_ = 0;
-  int64_t answer_due_us_ = 0;
-  bool answered_ = false, path_chosen_ = false;
+  bool answered_ = false;
   std::string answer_;  // the start of the terminal's answer, to tell CTerm
-  bool cterm_palette_ = false;
-  std::array<uint32_t, 16> slots_{};  // the caller's palette as the door set it
-  bool slots_known_ = false;
-  int unconfirmed_ = 0;
-  bool hung_up_ = false, ended_ = false;
+  bool cterm_ = false;
+  bool ended_ = false;
 };
 
-void DoorHost::ChoosePath(bool cterm) {
+// The screen in the 16 colours; on a CTerm terminal the 16 palette slots
+// hold what the DAC makes of them, so a fade changes slots and no cells.
+void DoorHost::ChoosePath() {
   OutputPath path;
-  path.colours = ColourMode::k16;
+  path.colours = cterm_ ? ColourMode::kPalette16 : ColourMode::k16;
+  path.palette16_osc4 = true;
   path.glyphs = GlyphEncoding::kCp437;
   path.cursor = CursorControl::kNone;
   path.synchronized_updates = false;
   path.last_cell_scrolls = true;
-  renderer_ = ScreenRenderer(path);
-  style_ = {ColourMode::k16, true, settings_.ice_colour};
-  cterm_palette_ = cterm;
-  slots_known_ = false;
-  frames_.Invalidate();
+  UsePath(path, {path.colours, true, settings_.ice_colour});
 }
 
 void DoorHost::Start(Machine& m) {
-  epoch_us_ = MonotonicUs() - m.now_us;
   tty::InstallSignalHandlers(false);
   ::signal(SIGPIPE, SIG_IGN);
-  int64_t now = Now(m);
+  link_->Write(kClear);
+  StartSession(m, "");
+  const int64_t now = Now(m);
   last_key_us_ = now;
   session_end_us_ = now + int64_t{drop_.minutes_left} * 60 * 1000000;
-  answer_due_us_ = now + kAnswerWaitUs;
-  link_->Write(std::string(kClear) + kDeviceQuery);
-  ++unconfirmed_;
 }
 
 int64_t DoorHost::TimeOfDayUs(const Machine& m) {
   return settings_.virtual_clock ? m.now_us : Host::TimeOfDayUs(m);
 }
 
-void DoorHost::ReadInput(Machine* m) {
-  std::string typed;
-  if (!link_->Read(typed)) hung_up_ = true;
-  if (!typed.empty()) {
-    decoder_.Feed(typed);
-    last_byte_us_ = m ? Now(*m) : last_byte_us_;
-    if (!answered_) answer_ += typed.substr(0, 64);
-  }
-  if (hung_up_ && !ended_) throw ProgramExit{kHangUpCode};
+bool DoorHost::Read(std::string& bytes) {
+  const bool open = link_->Read(bytes);
+  if (!answered_) answer_ += bytes.substr(0, 64);
+  return open;
 }
 
-void DoorHost::HandleInput(Machine* m, int64_t now) {
-  bool timeout = decoder_.Partial() && now - last_byte_us_ >= decoder_.PartialTimeoutUs();
-  KeyEvent ev;
-  while (decoder_.Next(ev, timeout)) {
-    if (ev.kind == KeyEvent::kDeviceReply) {
-      if (unconfirmed_ > 0) --unconfirmed_;
-      if (!answered_) {
-        answered_ = true;
-        path_chosen_ = true;
-        ChoosePath(answer_.find(kCtermAnswer) != std::string::npos);
-      }
-      continue;
-    }
-    if (ev.kind != KeyEvent::kDown && ev.kind != KeyEvent::kChar) continue;
-    last_key_us_ = now;
-    if (m) DeliverKey(*m, ev, false);
-  }
-  if (m) ServiceKeyboard(*m);
+// The first answer tells a CTerm terminal, even when it comes late.
+void DoorHost::DeviceAnswered() {
+  if (answered_) return;
+  answered_ = true;
+  cterm_ = answer_.find(kCtermAnswer) != std::string::npos;
+  if (path_chosen_ && cterm_) ChoosePath();
+}
+
+void DoorHost::HandleKey(Machine& m, const KeyEvent& ev, int64_t now) {
+  if (ev.kind != KeyEvent::kDown && ev.kind != KeyEvent::kChar) return;
+  last_key_us_ = now;
+  DeliverKey(m, ev, false);
 }
 
 void DoorHost::EndSession(const std::string& why) {
@@ -187,133 +143,26 @@ void DoorHost::CheckLimits(Machine&, int64_t now) {
                (settings_.idle_minutes == 1 ? " minute" : " minutes") + ". Back to the board!");
 }
 
-bool DoorHost::MayStartFrame() const {
-  return link_->Pending() < kBacklogBytes && (!answered_ || unconfirmed_ < kFramesInFlight);
-}
-
-int64_t DoorHost::FrameDue(int64_t now) const {
-  if (!path_chosen_) return answer_due_us_;
-  if (!MayStartFrame()) return kForever;
-  int64_t due = frames_.Due(now, false);
-  return due == FrameSchedule::kNever ? kForever : due;
-}
-
-// The palette slots that changed, as OSC 4 for a CTerm terminal. The cells
-// are drawn in the 16 text colours; the slots hold what the DAC makes of
-// them, so a fade changes slots and no cells.
-std::string DoorHost::PaletteChanges() {
-  std::string out;
-  if (!cterm_palette_ || !picture_.text) return out;
-  for (int c = 0; c < 16; ++c) {
-    uint32_t rgb = picture_.rgb[picture_.colour_entries[static_cast<size_t>(c)]];
-    size_t slot = static_cast<size_t>(AnsiOfPc(c));
-    if (slots_known_ && slots_[slot] == rgb) continue;
-    slots_[slot] = rgb;
-    out += "\x1b]4;";
-    AppendXtermPaletteEntry(slot, rgb, out);
-    out += "\x1b\\";
-  }
-  slots_known_ = true;
-  return out;
-}
-
-void DoorHost::Present(Machine& m, int64_t now) {
-  frames_.Shown(now);
-  ComposePicture(m, picture_);
-  // With the caller's palette set from the DAC the cells keep their text
-  // colours whatever the DAC does: the picture is composed as the BIOS's.
-  Picture cells = picture_;
-  if (cterm_palette_ && picture_.text) {
-    for (size_t c = 0; c < 16; ++c)
-      cells.rgb[picture_.colour_entries[c]] = TextColourRgb(static_cast<int>(c));
-  }
-  ComposeView(cells, style_, view_);
-  std::string out = PaletteChanges();
-  renderer_.Flush(view_, out);
-  if (out.empty()) return;
-  out += kDeviceQuery;
-  ++unconfirmed_;
-  link_->Write(out);
-}
-
-// Sleeps until the time, input or a signal; false when nothing came.
-int64_t DoorHost::NextWake(int64_t now, int64_t until_us) const {
-  int64_t wake = std::min(until_us, FrameDue(now));
-  if (decoder_.Partial()) wake = std::min(wake, last_byte_us_ + decoder_.PartialTimeoutUs());
-  return wake;
-}
-
-bool DoorHost::Block(const Machine& m, int64_t until_us) {
-  int64_t now = Now(m);
-  int64_t wake = NextWake(now, until_us);
-  int64_t left = wake == kForever ? -1 : std::max<int64_t>(0, wake - now);
-  if (settings_.virtual_clock) left = left < 0 ? kVirtualPatienceUs : 0;
-  const short events = static_cast<short>(POLLIN | (link_->Pending() ? POLLOUT : 0));
-  pollfd fds[2] = {{link_->InFd(), events, 0}, {tty::WakeFd(), POLLIN, 0}};
-  timespec ts = ToTimespec(left);
-  int n = ppoll(fds, fds[1].fd >= 0 ? 2 : 1, left < 0 ? nullptr : &ts, nullptr);
-  if (fds[1].revents) tty::DrainWake();
-  return n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLOUT));
-}
-
-void DoorHost::Wait(Machine& m, int64_t until_us, bool wake_on_input) {
-  frames_.ProgramRan();
-  for (;;) {
-    if (int sig = tty::EndSignal())
-      throw ProgramExit{sig == SIGHUP ? kHangUpCode : tty::ExitCodeFor(sig)};
-    int64_t now = Now(m);
-    m.now_us = std::max(m.now_us, now);
-    ReadInput(&m);
-    HandleInput(&m, now);
-    link_->Flush();
-    CheckLimits(m, now);
-    if (!path_chosen_ && now >= answer_due_us_) path_chosen_ = true;
-    if (path_chosen_ && now >= FrameDue(now)) Present(m, now);
-    if (wake_on_input && !m.keyboard.queue.empty()) return;
-    if (m.now_us >= until_us) return;
-    const int64_t scheduled = NextWake(now, until_us);
-    if (!Block(m, until_us) && settings_.virtual_clock) {
-      // Nothing came: the clock moves on to what is due next, and when
-      // nothing is, to the next limit of the session.
-      m.now_us = std::max(m.now_us, std::min({scheduled, session_end_us_, IdleEndUs()}));
-    }
-  }
-}
-
-// Sends what is queued as the link takes it, until the caller hangs up or the
-// time (MonotonicUs) is up.
-void DoorHost::Drain(int64_t give_up_us) {
-  while (link_->Pending() > 0 && link_->Flush() && MonotonicUs() < give_up_us) {
-    pollfd p{link_->InFd(), POLLOUT, 0};
-    ::poll(&p, 1, 50);
-  }
-}
-
 void DoorHost::DeliverUserFile(std::string_view written) {
   link_->Write(kClear);
-  Drain(kForever);
+  writer_.Drain(kForever);
   ZmodemSend(*link_, HostPath(written), kZmodemTimeoutS);
-  if (link_->HungUp()) throw ProgramExit{kHangUpCode};
-  renderer_.Invalidate();
-  slots_known_ = false;
+  if (link_->HungUp()) throw ProgramExit{tty::ExitCodeFor(SIGHUP)};
+  renderer_.Invalidate(true);
   frames_.Invalidate();
 }
 
 void DoorHost::Finish(Machine& m, int exit_code) noexcept {
   (void)exit_code;
   try {
-    if (!hung_up_ && !link_->HungUp()) {
+    if (!link_->HungUp()) {
       std::string out;
-      if (!ended_) {
-        ComposePicture(m, picture_);
-        ComposeView(picture_, style_, view_);
-        out += PaletteChanges();
-        renderer_.Flush(view_, out);
-      }
+      if (!ended_) ComposeFrame(m, out);
       out += "\x1b[0m";  // no line end: on the last row it would scroll the screen
-      if (cterm_palette_ && slots_known_) out += "\x1b]104\x1b\\";  // the caller's palette back
+      // The caller's palette back.
+      out += PaletteRestore(renderer_.Path(), {}, renderer_.PaletteTouched());
       link_->Write(out);
-      Drain(MonotonicUs() + kLastBytesUs);
+      writer_.Drain(kLastBytesUs);
     }
   } catch (...) {
   }
@@ -341,6 +190,11 @@ std::string ShownName(std::string_view caller) {
   return out;
 }
 
+std::unique_ptr<Host> MakeDoorHost(const DoorSettings& settings, const DropFile& drop,
+                                   std::unique_ptr<CallerConnection> link) {
+  return std::make_unique<DoorHost>(settings, drop, std::move(link));
+}
+
 std::unique_ptr<Host> MakeDoorHost(const DoorSettings& settings, std::string& error) {
   DropFile drop;
   if (settings.drop_file.empty()) {
@@ -348,7 +202,8 @@ std::unique_ptr<Host> MakeDoorHost(const DoorSettings& settings, std::string& er
     return nullptr;
   }
   if (!ReadDropFile(settings.drop_file, drop, error)) return nullptr;
-  std::unique_ptr<CallerLink> link = CallerLink::Open(drop, settings.connect_port, error);
+  std::unique_ptr<CallerConnection> link =
+      CallerConnection::Open(drop, settings.connect_port, error);
   if (!link) return nullptr;
   // The node's own folder, for whatever the program writes: the data files
   // stay where the door was started.

@@ -1,5 +1,5 @@
 // The BBS door host: the machine shown to a caller of a BBS, on the caller's
-// terminal program, over the link the BBS hands the door (caller_link.h).
+// terminal program, over the connection the BBS hands the door (caller_connection.h).
 //
 // What a caller's BBS terminal takes is ANSI-BBS: code page 437 bytes, 80 x
 // 25, cursor positioning, erase and SGR 0/1/5/30-37/40-47. The screen goes
@@ -26,13 +26,20 @@
 #include <string>
 
 #include "platform/core/host.h"
+#include "platform/door/caller_connection.h"
 #include "platform/door/door_settings.h"
+#include "platform/door/drop_file.h"
 
 namespace dos::door {
 
 // The door host, or null with `error` saying why (a missing or damaged drop
-// file, a link that cannot be had).
+// file, a connection that cannot be had).
 std::unique_ptr<Host> MakeDoorHost(const DoorSettings& settings, std::string& error);
+
+// The door for the caller of `drop` over a connection already open, in the current
+// folder (tests).
+std::unique_ptr<Host> MakeDoorHost(const DoorSettings& settings, const DropFile& drop,
+                                   std::unique_ptr<CallerConnection> link);
 
 // A name a caller typed, as a plain file name of the door's folder: letters,
 // digits, '.', '-' and '_' kept, the rest left out, no leading dot, at most

@@ -36,7 +36,7 @@ bool WriteAll(int fd, const std::string& bytes) {
 
 }  // namespace
 
-bool ZmodemSend(CallerLink& link, const std::string& path, int timeout_s) {
+bool ZmodemSend(CallerConnection& link, const std::string& path, int timeout_s) {
   int to_sz[2], from_sz[2];
   if (::pipe2(to_sz, O_CLOEXEC) != 0) return false;
   if (::pipe2(from_sz, O_CLOEXEC) != 0) {

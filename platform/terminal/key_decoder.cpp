@@ -193,11 +193,13 @@ bool CharKey(char32_t code, int mods, KeyEvent& ev) {
 
 }  // namespace keymap
 
-void KeyDecoder::Feed(std::string_view bytes) {
+void KeyDecoder::Feed(std::string_view bytes, int64_t pause_before_us) {
   if (pos_ > 0 && pos_ == buf_.size()) {
     buf_.clear();
     pos_ = 0;
+    after_pause_ = std::string::npos;
   }
+  if (pause_before_us >= kAltPrefixGapUs && !bytes.empty()) after_pause_ = buf_.size();
   buf_.append(bytes);
 }
 
@@ -216,6 +218,7 @@ bool KeyDecoder::Next(KeyEvent& ev, bool timeout_elapsed) {
     if (pos_ >= buf_.size()) {
       buf_.clear();
       pos_ = 0;
+      after_pause_ = std::string::npos;
       return false;
     }
     read_ = pos_;
@@ -284,12 +287,23 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(KeyEvent& ev, bool timeout_elapsed) {
     step = DecodeOsc(ev);
   } else if (c == 'O') {
     step = DecodeSs3(ev, 0);
+  } else if (c == 'P') {
+    // A status report starts with 0 or 1 and "$"; Alt-P with anything else.
+    int d = Get();
+    if (d >= 0) Unget();
+    if (d < 0 && !timeout_elapsed) return Step::kNeedMore;
+    if (d != '0' && d != '1') {
+      keymap::CharKey('P', kAlt, ev);
+      return Step::kEvent;
+    }
+    step = DecodeDcs(ev);
   } else if (c == 0x1B) {
     // Alt with a key that sends a sequence itself: ESC ESC [ A.
     // An Esc typed just before the terminal answers a query (ESC, then
     // "ESC [ ? ..." or "ESC [ = ...") is the Esc key: no key has such a form.
     int c2 = Get();
     if (c2 < 0) return partial();
+    if (after_esc == after_pause_) return lone_esc();
     if (c2 == '[') {
       int c3 = Get();
       if (c3 < 0) return partial();
@@ -300,7 +314,7 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(KeyEvent& ev, bool timeout_elapsed) {
       step = DecodeSs3(ev, kAlt);
     else
       return lone_esc();
-  } else if (c == 3 || c >= 0x80) {
+  } else if (c == 3 || c >= 0x80 || after_esc == after_pause_) {
     return lone_esc();
   } else {
     // Alt as an Esc prefix.
@@ -399,15 +413,33 @@ KeyDecoder::Step KeyDecoder::DecodeCsi(KeyEvent& ev, int extra_mods) {
   return Step::kEvent;
 }
 
-// "ESC ] 4 ; slot ; rgb:R/G/B" ended by BEL or ESC \ (the ESC ] is read):
-// a palette slot's colour. Other answers of this form are dropped.
-KeyDecoder::Step KeyDecoder::DecodeOsc(KeyEvent& ev) {
-  constexpr size_t kLongest = 128;
+// "ESC P 1 $ r 2 SP q ESC \" (the ESC P is read): the answer to a status
+// request (DECRQSS) for the cursor style; any other status answer says
+// that the style is not told.
+KeyDecoder::Step KeyDecoder::DecodeDcs(KeyEvent& ev) {
   std::string text;
+  Step step = ReadString(text, false);
+  if (step != Step::kEvent) return step;
+  // 1$r2 q (xterm; 0 for a valid request on some terminals), 0$r for none.
+  int valid = -1, style = -1;
+  char space = 0, final = 0;
+  ev = KeyEvent{};
+  ev.kind = KeyEvent::kCursorStyleReply;
+  ev.value = -1;
+  if (std::sscanf(text.c_str(), "%1d$r%d%c%c", &valid, &style, &space, &final) == 4 &&
+      space == ' ' && final == 'q' && style >= 0 && style <= 6)
+    ev.value = style;
+  return Step::kEvent;
+}
+
+// A terminal's string up to its end (ST, or BEL where `bel_ends`); kSkip
+// for one too long to be an answer.
+KeyDecoder::Step KeyDecoder::ReadString(std::string& text, bool bel_ends) {
+  constexpr size_t kLongest = 128;
   for (;;) {
     int c = Get();
     if (c < 0) return Step::kNeedMore;
-    if (c == 0x07) break;
+    if (c == 0x07 && bel_ends) break;
     if (c == 0x1B) {
       int c2 = Get();
       if (c2 < 0) return Step::kNeedMore;
@@ -417,6 +449,15 @@ KeyDecoder::Step KeyDecoder::DecodeOsc(KeyEvent& ev) {
     if (text.size() >= kLongest) return Step::kSkip;
     text.push_back(static_cast<char>(c));
   }
+  return Step::kEvent;
+}
+
+// "ESC ] 4 ; slot ; rgb:R/G/B" ended by BEL or ESC \ (the ESC ] is read):
+// a palette slot's colour. Other answers of this form are dropped.
+KeyDecoder::Step KeyDecoder::DecodeOsc(KeyEvent& ev) {
+  std::string text;
+  Step step = ReadString(text, true);
+  if (step != Step::kEvent) return step;
   // 4;N;rgb:RRRR/GGGG/BBBB, each component 1 to 4 hex digits.
   unsigned slot = 0;
   char hex[3][5] = {};  // each component's digits
@@ -441,7 +482,8 @@ int64_t KeyDecoder::PartialTimeoutUs() const {
   std::string_view rest = std::string_view(buf_).substr(pos_);
   const bool answer =
       (rest.size() >= 3 && rest[0] == 0x1B && rest[1] == ']' && rest[2] >= '0' && rest[2] <= '9') ||
-      (rest.size() >= 3 && rest[0] == 0x1B && rest[1] == '[' && rest[2] == '?');
+      (rest.size() >= 3 && rest[0] == 0x1B && rest[1] == '[' && rest[2] == '?') ||
+      (rest.size() >= 3 && rest[0] == 0x1B && rest[1] == 'P' && (rest[2] == '0' || rest[2] == '1'));
   return answer ? kReplyTimeoutUs : kEscTimeoutUs;
 }
 

@@ -14,8 +14,8 @@
 // terminal's answers come out as events of their own so that the host can
 // tell what the terminal offers and how far it has got: the kitty flags
 // ("ESC [?1u"), the primary device attributes ("ESC [?62;..c"), a DEC mode's
-// state ("ESC [?1036;2$y") and a palette slot ("ESC ]4;1;rgb:cdcd/0/0" and
-// ST or BEL).
+// state ("ESC [?1036;2$y"), a palette slot ("ESC ]4;1;rgb:cdcd/0/0" and
+// ST or BEL) and the cursor style as DECRQSS reports it ("ESC P1$r2 q ESC \").
 //
 // Typed characters are UTF-8, or with eight-bit input (a locale that is not
 // UTF-8) single Latin-1 bytes.
@@ -44,6 +44,7 @@ struct KeyEvent {
     kDeviceReply,   // the terminal answered the device attributes query
     kModeReply,     // DEC mode `number` is in state `value` (1 set, 2 reset, 0 unknown)
     kPaletteReply,  // palette slot `number` holds `rgb16`
+    kCursorStyleReply,  // the cursor style (DECSCUSR) is `value`; -1 when not told
   };
   Kind kind = kDown;
   Key key = Key::kNone;
@@ -62,6 +63,11 @@ constexpr int64_t kEscTimeoutUs = 100000;
 // The same for a terminal's answer that has begun to arrive (it is never
 // typed, and over a slow link its bytes may trickle in).
 constexpr int64_t kReplyTimeoutUs = 1000000;
+// A terminal sends Alt and a key as one write ("ESC x"), so the two bytes
+// arrive together. An Esc that waited alone for longer than this before the
+// next byte came was the Esc key, and that byte a key of its own, unless it
+// begins a sequence ("[", "O"), which a slow link may deliver later.
+constexpr int64_t kAltPrefixGapUs = 10000;
 
 class KeyDecoder {
  public:
@@ -76,7 +82,9 @@ class KeyDecoder {
     del_is_delete_ = on && del_is_delete;
   }
 
-  void Feed(std::string_view bytes);
+  // `pause_before_us`: how long the input was quiet before these bytes (the
+  // host's clock), which tells an Esc key followed by a key from Alt-key.
+  void Feed(std::string_view bytes, int64_t pause_before_us = 0);
 
   // Takes the next complete event out of the buffer; false when none is
   // complete. With timeout_elapsed a partial sequence is not waited for: its
@@ -98,6 +106,8 @@ class KeyDecoder {
   Step DecodeCsi(KeyEvent& ev, int extra_mods);
   Step DecodeSs3(KeyEvent& ev, int extra_mods);
   Step DecodeOsc(KeyEvent& ev);
+  Step DecodeDcs(KeyEvent& ev);
+  Step ReadString(std::string& text, bool bel_ends);
   Step DecodeUtf8(int lead, KeyEvent& ev, bool timeout_elapsed);
 
   std::string buf_;
@@ -108,6 +118,9 @@ class KeyDecoder {
   bool cp437_ = false;
   bool del_is_delete_ = false;
   bool skip_lf_ = false;  // line input: an LF right after a CR belongs to it
+  // Index of the first byte that came after a pause of kAltPrefixGapUs or
+  // more; npos when none is buffered.
+  size_t after_pause_ = std::string::npos;
 };
 
 // The events of the keys without a character, and of a character with

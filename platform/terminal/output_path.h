@@ -26,6 +26,11 @@ struct OutputPath {
   // terminals wrap at once): it is written one column early and moved into
   // place by inserting a character before it (CSI @).
   bool last_cell_scrolls = false;
+  // The sixteen palette slots (kPalette16) are set with an OSC 4 for each
+  // slot, numbered in ANSI order, and given back with OSC 104, as CTerm
+  // terminals (SyncTERM) take them, instead of the Linux console's ESC ] P
+  // and ESC ] R.
+  bool palette16_osc4 = false;
 };
 
 }  // namespace dos

@@ -1,5 +1,6 @@
 #include "platform/terminal/screen_renderer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace dos {
@@ -107,9 +108,11 @@ void ScreenRenderer::PutCell(const TermCell& c, std::string& out) {
 }
 
 void ScreenRenderer::PutLastCell(const TermView& view, std::string& out) {
-  constexpr int kRow = kRows - 1, kCol = kColumns - 1;
+  const int kRow = rows_ - 1;
+  constexpr int kCol = kColumns - 1;
+  const size_t last = static_cast<size_t>(rows_ * kColumns - 1);
   MoveTo(view, kRow, kCol - 1, out);
-  PutCell(view.cells[kCells - 1], out);
+  PutCell(view.cells[last], out);
   out += "\x1b[";
   AppendNumber(out, kRow + 1);
   out += ';';
@@ -118,8 +121,15 @@ void ScreenRenderer::PutLastCell(const TermView& view, std::string& out) {
   cursor_known_ = true;
   cur_row_ = kRow;
   cur_col_ = kCol - 1;
-  PutCell(view.cells[kCells - 2], out);
-  shown_.cells[kCells - 2] = view.cells[kCells - 2];
+  PutCell(view.cells[last - 1], out);
+  shown_.cells[last - 1] = view.cells[last - 1];
+}
+
+void ScreenRenderer::SetRows(int rows) {
+  rows = std::clamp(rows, 1, kRows);
+  if (rows == rows_) return;
+  rows_ = rows;
+  valid_ = false;
 }
 
 bool ScreenRenderer::CursorSame(const TermView& view) const {
@@ -154,7 +164,8 @@ void ScreenRenderer::Flush(const TermView& view, std::string& out) {
   palette_.Sync(view.palette, view.palette_used, body);
   cells_written = 0;
   cells_skipped = 0;
-  for (int row = 0; row < kRows; ++row)
+  const size_t last = static_cast<size_t>(rows_ * kColumns - 1);
+  for (int row = 0; row < rows_; ++row)
     for (int col = 0; col < kColumns; ++col) {
       const size_t i = static_cast<size_t>(row * kColumns + col);
       const TermCell& want = view.cells[i];
@@ -162,7 +173,7 @@ void ScreenRenderer::Flush(const TermView& view, std::string& out) {
         ++cells_skipped;
         continue;
       }
-      if (path_.last_cell_scrolls && i == kCells - 1) {
+      if (path_.last_cell_scrolls && i == last) {
         PutLastCell(view, body);
       } else {
         MoveTo(view, row, col, body);

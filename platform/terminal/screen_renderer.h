@@ -30,7 +30,8 @@ namespace dos {
 
 class ScreenRenderer {
  public:
-  explicit ScreenRenderer(const OutputPath& path = {}) : path_(path), palette_(path.colours) {}
+  explicit ScreenRenderer(const OutputPath& path = {})
+      : path_(path), palette_(path.colours, path.palette16_osc4) {}
 
   const OutputPath& Path() const { return path_; }
 
@@ -39,6 +40,10 @@ class ScreenRenderer {
   // palette slots are unknown too.
   void Invalidate(bool palette = false);
 
+  // The terminal shows the view's first `rows` rows (24 in a terminal of 24
+  // rows, view_window.h); the rest are not written.
+  void SetRows(int rows);
+  int Rows() const { return rows_; }
   // Appends to `out` what turns the terminal's contents into `view`.
   void Flush(const TermView& view, std::string& out);
 
@@ -61,6 +66,7 @@ class ScreenRenderer {
   bool CursorSame(const TermView& view) const;
 
   OutputPath path_;
+  int rows_ = kRows;
   PaletteSlots palette_;
   TermView shown_;
   bool valid_ = false;

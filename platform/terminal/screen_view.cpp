@@ -68,6 +68,8 @@ void Use(const ViewStyle& style, TermView& view, uint32_t code) {
   if (IsPaletteMode(style.colours) && code != kAnyColour) view.palette_used.set(code & 255);
 }
 
+// With iCE colour (16 colours) the blink attribute gives the bright
+// backgrounds, and nothing blinks.
 void ComposeText(const Picture& p, const ViewStyle& style, TermView& view) {
   for (size_t i = 0; i < kCells; ++i) {
     const PictureCell& c = p.cells[i];
@@ -82,7 +84,8 @@ void ComposeText(const Picture& p, const ViewStyle& style, TermView& view) {
         break;
       case ColourMode::kPalette16:
         cell.fg = blank ? kAnyColour : static_cast<uint32_t>(TextColourOf(p, c.fg, false));
-        cell.bg = static_cast<uint32_t>(TextColourOf(p, c.bg, true));
+        cell.bg = static_cast<uint32_t>(TextColourOf(p, c.bg, !style.ice_colour));
+        if (style.ice_colour) cell.blink = cell.bg >= 8;
         break;
       default: {
         CellCodes codes =
@@ -90,8 +93,6 @@ void ComposeText(const Picture& p, const ViewStyle& style, TermView& view) {
         cell.fg = codes.fg;
         cell.bg = codes.bg;
         if (!codes.fg_visible) cell.ch = kBlank;
-        // iCE colour: the blink attribute gives the bright backgrounds, and
-        // nothing blinks.
         if (style.colours == ColourMode::k16 && style.ice_colour) {
           cell.bg = static_cast<uint32_t>(Nearest16(p.rgb[c.bg]));
           cell.blink = cell.bg >= 8;
@@ -217,13 +218,18 @@ void ComposeView(const Picture& picture, const ViewStyle& style, TermView& view)
   }
 }
 
+bool RowUsed(const Picture& p, int row) {
+  if (!p.text) return true;
+  for (int col = 0; col < kColumns; ++col) {
+    const PictureCell& c = p.cells[static_cast<size_t>(row * kColumns + col)];
+    if (!IsBlank(c.ch) || p.rgb[c.bg] != 0) return true;
+  }
+  return false;
+}
+
 int LastUsedRow(const Picture& p) {
-  if (!p.text) return kRows - 1;
   for (int row = kRows - 1; row >= 0; --row)
-    for (int col = 0; col < kColumns; ++col) {
-      const PictureCell& c = p.cells[static_cast<size_t>(row * kColumns + col)];
-      if (!IsBlank(c.ch) || p.rgb[c.bg] != 0) return row;
-    }
+    if (RowUsed(p, row)) return row;
   return -1;
 }
 

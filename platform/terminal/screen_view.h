@@ -59,8 +59,9 @@ struct TermView {
 struct ViewStyle {
   ColourMode colours = ColourMode::kTrueColour;
   bool half_blocks = true;  // the glyph encoding has ▀ and ▄
-  // 16 colours: the terminal shows the blink attribute as a bright
-  // background (iCE colour), so backgrounds are 0..15 and nothing blinks.
+  // 16 colours (k16, kPalette16): the terminal shows the blink attribute as
+  // a bright background (iCE colour), so backgrounds are 0..15 and nothing
+  // blinks.
   bool ice_colour = false;
 };
 
@@ -69,5 +70,7 @@ void ComposeView(const Picture& picture, const ViewStyle& style, TermView& view)
 // The lowest row (0-based) that shows anything: a glyph that is not blank or
 // a background that is not black; -1 when the whole screen is black.
 int LastUsedRow(const Picture& picture);
+// Whether a row (0-based) shows anything; every row of a graphics mode does.
+bool RowUsed(const Picture& picture, int row);
 
 }  // namespace dos

@@ -6,7 +6,7 @@
 // and the terminal's answers give (terminal_profile.h): 24-bit, 256 or 16
 // colours, the terminal's own palette set from the DAC, or monochrome; UTF-8
 // or ASCII. Keys are read from it in raw mode, frames go out as fast as the
-// terminal confirms them (terminal_link.h), and the terminal is given back
+// terminal confirms them (paced_writer.h), and the terminal is given back
 // as it was at the end, palette and keyboard modes too, with the last screen
 // left visible and the cursor on the line below it. When standard output is
 // not a terminal (a log file, a pipe, a nightly script) or one without

@@ -52,6 +52,13 @@ std::string XtermPaletteRestore(const SavedPalette& saved, const std::bitset<256
   return out;
 }
 
+std::string PaletteRestore(const OutputPath& path, const SavedPalette& saved,
+                           const std::bitset<256>& touched) {
+  if (path.colours == ColourMode::kPalette256) return XtermPaletteRestore(saved, touched);
+  if (path.colours != ColourMode::kPalette16 || touched.none()) return "";
+  return path.palette16_osc4 ? std::string(kOsc) + "104" + kSt : kLinuxPaletteReset;
+}
+
 void PaletteSlots::Sync(const std::array<uint32_t, 256>& wanted, const std::bitset<256>& used,
                         std::string& out) {
   if (!IsPaletteMode(mode_)) return;
@@ -64,6 +71,10 @@ void PaletteSlots::Sync(const std::array<uint32_t, 256>& wanted, const std::bits
       out += open ? ";" : "\x1b]4;";
       open = true;
       AppendXtermPaletteEntry(i, rgb, out);
+    } else if (osc4_) {
+      out += "\x1b]4;";
+      AppendXtermPaletteEntry(static_cast<size_t>(AnsiOfPc(static_cast<int>(i))), rgb, out);
+      out += kSt;
     } else {
       out += "\x1b]P";  // the console's slots are in ANSI order
       out += kHex[AnsiOfPc(static_cast<int>(i))];

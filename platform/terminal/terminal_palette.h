@@ -7,7 +7,8 @@
 // console has 16 slots, in ANSI order (0 black, 1 red ... 7 white, 8..15 the
 // bright ones), set with "ESC ] P" and seven hex digits (slot, RR, GG, BB)
 // and all reset to the user's console palette with "ESC ] R"; it cannot be
-// read.
+// read. A CTerm terminal (SyncTERM) has 16 slots too, in the same order, set
+// with OSC 4 and reset with OSC 104.
 //
 // The palette paths keep the slots the screen uses at the colours the view
 // asks for (screen_view.h) and write only the slots that changed.
@@ -20,6 +21,7 @@
 #include <string>
 
 #include "platform/terminal/colour_codes.h"
+#include "platform/terminal/output_path.h"
 
 namespace dos {
 
@@ -43,10 +45,19 @@ std::string XtermPaletteRestore(const SavedPalette& saved, const std::bitset<256
 
 constexpr char kLinuxPaletteReset[] = "\x1b]R";
 
+// What gives the slots in `touched` back on the path's palette: the colours
+// read at the start (xterm), or the terminal's own palette.
+std::string PaletteRestore(const OutputPath& path, const SavedPalette& saved,
+                           const std::bitset<256>& touched);
+
 // The slots as the terminal has them, as far as this host set them.
 class PaletteSlots {
  public:
-  explicit PaletteSlots(ColourMode mode) : mode_(mode) { Invalidate(); }
+  // `osc4`: the sixteen slots of kPalette16 are set as OutputPath's
+  // palette16_osc4 says.
+  explicit PaletteSlots(ColourMode mode, bool osc4 = false) : mode_(mode), osc4_(osc4) {
+    Invalidate();
+  }
 
   // The terminal's slots are unknown (at start, after a stop): every slot in
   // use is written again.
@@ -62,6 +73,7 @@ class PaletteSlots {
  private:
   static constexpr uint32_t kUnknown = 0xFF000000u;
   ColourMode mode_;
+  bool osc4_;
   std::array<uint32_t, 256> shown_{};
   std::bitset<256> touched_;
 };

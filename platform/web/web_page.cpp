@@ -42,7 +42,7 @@ const BLINK_MS = @BLINK_MS@, CELL_W = @CELL_W@, CELL_H = @CELL_H@, COLS = 80, RO
 const canvas = document.getElementById("screen"), ctx = canvas.getContext("2d", { alpha: false });
 // What tests and benchmarks read: counts, the sound's loudest sample, and
 // with `trace` an array, the colour of pixel `tracePixel` at every frame.
-const glix = window.glix = { messages: 0, bytes: 0, frames: 0, counts: {}, largest: {}, audioPeak: 0, audioFrames: 0, ended: "",
+const glix = window.glix = { messages: 0, bytes: 0, frames: 0, counts: {}, largest: {}, typeBytes: {}, audioPeak: 0, audioFrames: 0, ended: "",
                              holdBlink: null, firstFrameMs: -1, trace: null, tracePixel: 0, snapped: "" };
 let text = true, width = 80, height = 25, aspectW = 4, aspectH = 3;
 const dac = new Uint32Array(256);          // as ImageData words (A B G R)
@@ -121,6 +121,7 @@ const u16 = (b, at) => b[at] | (b[at + 1] << 8);
 async function handle(b) {
   glix.messages++; glix.bytes += b.length; glix.counts[b[0]] = (glix.counts[b[0]] || 0) + 1;
   glix.largest[b[0]] = Math.max(glix.largest[b[0]] || 0, b.length);
+  glix.typeBytes[b[0]] = (glix.typeBytes[b[0]] || 0) + b.length;
   switch (b[0]) {
     case 1: setMode(b[1] === 1, u16(b, 2), u16(b, 4), b[6], b[7]); break;
     case 2: {

@@ -49,7 +49,7 @@ void DecodeListerRecord(const uint8_t* record, ListerUserRecord& user) {
   user.securityLevel = record[kListerSecurityAt];
 }
 
-std::string UserFileName(std::string_view directory) {
+std::string UsersDatPath(std::string_view directory) {
   std::string name(directory);
   name += "\\users.dat";
   return name;
@@ -57,7 +57,7 @@ std::string UserFileName(std::string_view directory) {
 
 bool openUserFile(UserFile& users, std::string_view directory, int recordSize) {
   closeUserFile(users);
-  if (users.records.Open(UserFileName(directory), static_cast<size_t>(recordSize)) != 0)
+  if (users.records.Open(UsersDatPath(directory), static_cast<size_t>(recordSize)) != 0)
     return false;
   users.recordSize = recordSize;
   return true;

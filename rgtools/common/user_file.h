@@ -20,7 +20,7 @@ struct UserFile {
 // The file name: the directory text as given, then "\users.dat". Nothing is
 // trimmed, so a trailing backslash gives a doubled one (the file services
 // treat it as one separator).
-std::string UserFileName(std::string_view directory);
+std::string UsersDatPath(std::string_view directory);
 
 // Opens (or opens again, at record 0) the user file; false when it cannot be
 // opened.

@@ -96,7 +96,7 @@ static bool OutputIsAnInput(const std::vector<std::string>& args) {
     std::string name;
     const char* message;
   } inputs[] = {
-      {rgtools::UserFileName(args[0]), " The output file would overwrite the USERS.DAT file!"},
+      {rgtools::UsersDatPath(args[0]), " The output file would overwrite the USERS.DAT file!"},
       {args[2], " The output file would overwrite the Header file!"},
       {args[3], " The output file would overwrite the Middle file!"},
       {args[4], " The output file would overwrite the Footer file!"},

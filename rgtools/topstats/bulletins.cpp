@@ -14,7 +14,7 @@ constexpr int kClosingColour = 15;
 constexpr int kErrorColour = 12;  // light red
 
 bool BulletinIsAnInput(const StatsConfig& config, const std::string& configName) {
-  const std::string inputs[] = {configName, rgtools::UserFileName(config.usersDirectory)};
+  const std::string inputs[] = {configName, rgtools::UsersDatPath(config.usersDirectory)};
   for (const char* extension : {".ans", ".asc"}) {
     std::string bulletin = config.bulletinBase + extension;
     for (const std::string& input : inputs) {

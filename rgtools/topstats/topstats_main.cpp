@@ -64,7 +64,7 @@ static void RunFromConfigFile(const std::string& name) {
     dos::SetForeground(kLightRed);
     dos::WriteLine();
     dos::WriteLine("Unable to open the RG users file:");
-    dos::WriteLine("  " + rgtools::UserFileName(Config.usersDirectory));
+    dos::WriteLine("  " + rgtools::UsersDatPath(Config.usersDirectory));
     dos::WriteLine();
     return;
   }

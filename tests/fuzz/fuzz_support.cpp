@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/core/headless_host.h"
 #include "platform/core/runtime.h"
+#include "platform/headless/headless_host.h"
 
 namespace fuzzing {
 

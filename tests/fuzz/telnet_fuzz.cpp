@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/door/telnet_link.h"
+#include "platform/door/telnet_protocol.h"
 #include "tests/fuzz/fuzz_support.h"
 
 using fuzzing::Check;
@@ -17,9 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool raw = data[0] & 1;
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
-  dos::door::TelnetLink whole, single;
+  dos::door::TelnetProtocol whole, single;
   std::string whole_wire, single_wire;
-  for (dos::door::TelnetLink* link : {&whole, &single}) {
+  for (dos::door::TelnetProtocol* link : {&whole, &single}) {
     link->SetRawInput(raw);
     link->Start();
   }

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The pack as `make install` leaves it: installed into a DESTDIR, the tree moved
 # elsewhere, and glixmag started from an empty folder finds its data files in
-# the share folder beside its bin folder. The current folder's files come
-# first, the missing-file notice stays for when neither has them, and only
-# glixmag links the window's and the sound's libraries.
+# the share folder beside its bin folder, nodequest its texts. The current
+# folder's files come first, the missing-file notice stays for when neither
+# has them, and only glixmag links the window's and the sound's libraries.
 #   installed_tree_test.sh BUILD_DIR SHARE_NAME
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -51,6 +51,26 @@ splash "$bin/glixmag" "$work/empty" "$work/none" || fail "exit code $? without d
 grep -q "GLiXmag was unable to find one if its data files." "$work/none.txt" ||
   fail "no notice without data files"
 mv "$share.away" "$share"
+
+# nodequest from an empty folder pages through both texts of the share folder
+# and writes only its letter, where it was started; an Intro.txt of the
+# current folder comes first.
+nodequest() {  # folder, dump prefix
+  (cd "$1" && DOSHOST=headless DOSHOST_DUMP="$2" DOSHOST_SCRIPT='@5000 snap:intro Enter +100
+     "The Hub" Enter "Jane Doe" Enter "1970" Enter "555-555-0100" F10
+     Enter Enter Enter Enter Enter +300 snap:info Enter' "$bin/nodequest" >/dev/null)
+}
+mkdir "$work/nq"
+nodequest "$work/nq" "$work/nq" || fail "installed nodequest exit code $?"
+grep -q "Welcome to NodeQuest" "$work/nq-intro.txt" || fail "no Intro.txt from the share folder"
+grep -q "What to do with your letter" "$work/nq-info.txt" || fail "no Info.txt from the share folder"
+grep -q "NodeQuest wrote your letter to the network coordinator: Doe.App" "$work/nq.txt" ||
+  fail "nodequest does not name its letter"
+[ "$(ls -A "$work/nq")" = "Doe.App" ] || fail "nodequest left: $(ls -A "$work/nq")"
+mkdir "$work/nq-own" && printf 'Our own board'"'"'s words\r\n' >"$work/nq-own/INTRO.TXT"
+nodequest "$work/nq-own" "$work/nq-own" || fail "nodequest exit code $? with a text of its own"
+grep -q "Our own board's words" "$work/nq-own-intro.txt" || fail "the current folder's Intro.txt was not used"
+grep -q "What to do with your letter" "$work/nq-own-info.txt" || fail "no Info.txt beside an own Intro.txt"
 
 # The libraries: the window and sound ones for glixmag alone.
 window_libs='libSDL2|libX11|libxcb|libwayland|libpulse|libasound|libsndfile'

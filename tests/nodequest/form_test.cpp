@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "nodequest/application.h"
-#include "platform/core/headless_host.h"
+#include "platform/headless/headless_host.h"
 #include "tests/nodequest/nq_fixtures.h"
 #include "tests/support/screen.h"
 
@@ -51,17 +51,22 @@ std::string Shown(int field, const std::string& text) {
   return cells;
 }
 
-void ExpectActive(const dos::Machine& m, int active) {
+void ExpectActiveField(const dos::Machine& m, int active) {
   for (int n = 1; n <= 10; ++n) {
     int attr = n == active ? 0x4F : 0x70;
     EXPECT_EQ(AttrAt(m, 23, 7 + n), attr) << "field " << n;
     EXPECT_EQ(AttrAt(m, 22 + kLength[n], 7 + n), attr) << "field " << n;
   }
-  std::string help = kHelp[active];
-  EXPECT_EQ(testkit::Cells(m, 1, 25, static_cast<int>(help.size())), help);
   EXPECT_EQ(AttrAt(m, 1, 25), 0x70);
   EXPECT_NE(m.cursor_shape, 0x2000);
   EXPECT_EQ(m.cursor_y + 1, 7 + active);
+}
+
+// The active field, with its help message.
+void ExpectActive(const dos::Machine& m, int active) {
+  ExpectActiveField(m, active);
+  std::string help = kHelp[active];
+  EXPECT_EQ(testkit::Cells(m, 1, 25, static_cast<int>(help.size())), help);
 }
 
 struct FormCase {
@@ -294,9 +299,10 @@ TEST(Form, EraseQuestion) {
   nqtest::Run run = nqtest::RunNodeQuest(nqtest::kAfterNotice + ReachField(3) +
                                          "Alt-E +100 snap:asked 'Y' +100 snap:erased");
   const dos::Machine& asked = run.Snap("asked");
-  // Written over the row's own text, centred.
+  // Centred, alone on its row: no other text runs into it.
   EXPECT_EQ(testkit::RowText(asked, 24),
-            " Press F10 when DoneErase all entries!  Are you sure? (Y/N)");
+            std::string(20, ' ') + "Erase all entries!  Are you sure? (Y/N)");
+  EXPECT_EQ(AttrAt(asked, 1, 24), 0x70);
   EXPECT_EQ(AttrAt(asked, 21, 24), 0x70);
   EXPECT_EQ(AttrAt(asked, 59, 24), 0x70);
   EXPECT_EQ(testkit::Cells(asked, 23, 8, 2), "A\xFA");
@@ -308,22 +314,37 @@ TEST(Form, EraseQuestion) {
   EXPECT_FALSE(nodequest::state_field_active);
 }
 
-TEST(Form, F10RightAfterTheBbsName) {
-  nqtest::Run run = nqtest::RunNodeQuest(nqtest::kAfterNotice + std::string("\"The Hub\" F10"));
+// F10 right after the BBS name: the nodelist line needs a sysop and a phone
+// number, so the form asks for them in turn (the fields never visited keep
+// their values); then it ends.
+TEST(Form, F10RightAfterTheBbsNameAsksForWhatTheNodelistNeeds) {
+  nqtest::Run run = nqtest::RunNodeQuest(
+      nqtest::kAfterNotice + std::string("\"The Hub\" F10 +300 snap:sysop \"Jane Doe\" F10 +300 "
+                                         "snap:phone \"555-555-0100\" F10 +300 snap:modem"));
   EXPECT_EQ(run.code, dos::kScriptExhausted);
-  EXPECT_EQ(testkit::RowText(*run.screen, 25), " Please choose your Modem Type");
+  const dos::Machine& sysop = run.Snap("sysop");
+  ExpectActiveField(sysop, 2);
+  EXPECT_EQ(testkit::RowText(sysop, 25),
+            " Enter the SysOp's name: the nodelist cannot list a system without one");
+  const dos::Machine& phone = run.Snap("phone");
+  ExpectActiveField(phone, 4);
+  EXPECT_EQ(testkit::RowText(phone, 25),
+            " Enter your BBS phone number after the country code, such as 1-555-555-0100");
+  EXPECT_EQ(testkit::Cells(phone, 23, 11, 3), "1-\xFA");
+  EXPECT_EQ(run.Beeps(), (Beeps{kLongBeep, kLongBeep}));
+  EXPECT_EQ(testkit::RowText(run.Snap("modem"), 25), " Please choose your Modem Type");
   const nodequest::NodeApplication& a = nodequest::Application;
   EXPECT_EQ(a.bbs_name, "The Hub");
-  EXPECT_EQ(a.bbs_phone, "1-");
+  EXPECT_EQ(a.sysop_name, "Jane Doe");
+  EXPECT_EQ(a.bbs_phone, "1-555-555-0100");
   EXPECT_EQ(a.voice_phone, "1-");
-  for (const std::string* s :
-       {&a.sysop_name, &a.birth_date, &a.street, &a.city, &a.state, &a.zip, &a.referred_by})
+  for (const std::string* s : {&a.birth_date, &a.street, &a.city, &a.state, &a.zip, &a.referred_by})
     EXPECT_EQ(*s, "");
-  EXPECT_FALSE(nodequest::state_field_active);
 }
 
 TEST(Form, F2AfterTheFormEndedInState) {
-  nqtest::Run ended_in_state = nqtest::RunNodeQuest(nqtest::kAfterNotice + ReachField(8) +
+  const std::string to_state = ReachField(4) + "\"555-555-0100\" Enter \"S\" Enter \"T\" Enter ";
+  nqtest::Run ended_in_state = nqtest::RunNodeQuest(nqtest::kAfterNotice + to_state +
                                                     "'I' F10 snap:modem F2 +100 snap:list");
   EXPECT_TRUE(nodequest::state_field_active);
   EXPECT_EQ(testkit::RowText(ended_in_state.Snap("modem"), 25), " Please choose your Modem Type");
@@ -331,7 +352,7 @@ TEST(Form, F2AfterTheFormEndedInState) {
   EXPECT_TRUE(ended_in_state.Beeps().empty());  // the list takes no notice of F2
 
   nqtest::Run ended_in_zip =
-      nqtest::RunNodeQuest(nqtest::kAfterNotice + ReachField(9) + "'Z' F10 F2 +100 snap:list");
+      nqtest::RunNodeQuest(nqtest::kAfterNotice + to_state + "\"IL\" 'Z' F10 F2 +100 snap:list");
   EXPECT_FALSE(nodequest::state_field_active);
   EXPECT_EQ(testkit::RowText(ended_in_zip.Snap("list"), 25), " Please choose your Modem Type");
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "nodequest/letter.h"
-#include "platform/core/headless_host.h"
+#include "platform/headless/headless_host.h"
 #include "tests/nodequest/nodelist_check.h"
 #include "tests/nodequest/nq_fixtures.h"
 #include "tests/support/folder_sums.h"
@@ -32,8 +32,12 @@ std::vector<std::string> Files() {
   return names;
 }
 
-void ExpectScreenGivenBack(const dos::Machine& m) {
-  for (int y = 1; y <= 25; ++y) EXPECT_EQ(testkit::RowText(m, y), "") << y;
+// The screen of the start, and after a letter the line that names it.
+void ExpectScreenGivenBack(const dos::Machine& m, const std::string& letter = "") {
+  const std::string named =
+      letter.empty() ? "" : "NodeQuest wrote your letter to the network coordinator: " + letter;
+  EXPECT_EQ(testkit::RowText(m, 1), named);
+  for (int y = 2; y <= 25; ++y) EXPECT_EQ(testkit::RowText(m, y), "") << y;
   EXPECT_EQ(testkit::AttrAt(m, 40, 12), 0x07);
   EXPECT_EQ(m.cursor_shape, 0x0607);
 }
@@ -68,7 +72,7 @@ TEST(LetterRun, TheJaneDoeExample) {
   };
   EXPECT_EQ(nqtest::Lines(testkit::ReadFile("Doe.App")), expected);
   EXPECT_EQ(nqtest::NodelistProblem(expected.back()), "");
-  ExpectScreenGivenBack(*run.screen);
+  ExpectScreenGivenBack(*run.screen, "Doe.App");
   EXPECT_TRUE(run.Beeps().empty());
 }
 
@@ -158,18 +162,43 @@ TEST(LetterRun, AFullDiskLeavesTheOldLetter) {
   EXPECT_EQ(*report, "28 shown unchanged");
 }
 
+// A letter that cannot be created (a folder of its name) is a run-time error,
+// shown on a cleared row at the bottom, not over the screen it met; the
+// screen moves up a row after it, as a DOS console does.
+TEST(LetterRun, ARunTimeErrorComesOnTheBottomRow) {
+  ScratchDir dir;
+  std::filesystem::create_directory("Doe.App");
+  nqtest::Run run = nqtest::RunNodeQuest(nqtest::RunScript(Answers{}, 9, 2));
+  EXPECT_EQ(run.code, 21);
+  EXPECT_EQ(testkit::RowText(*run.screen, 24), "Runtime error 21 at WriteApplicationLetter.");
+  EXPECT_EQ(testkit::AttrAt(*run.screen, 1, 24), 0x07);
+  EXPECT_EQ(testkit::AttrAt(*run.screen, 80, 24), 0x07);
+  EXPECT_EQ(testkit::RowText(*run.screen, 25), "");
+  EXPECT_EQ(run.screen->cursor_y + 1, 25);
+  EXPECT_EQ(run.screen->cursor_shape, 0x0607);
+}
+
 TEST(LetterRun, FileNameOfTheSysopsName) {
   struct Case {
     const char* sysop;
     const char* file;
   };
   const Case cases[] = {
-      {"Jane Doe", "Doe.App"},           {"", "NewUser.App"},  {"   ", "NewUser.App"},
-      {" Jane", "NewUser.App"},          {"A B C D", "B.App"}, {"Jane Dough-Nuts", "Dough-Nu.App"},
-      {"Jane Doe ", "Doe.App"},          // no blank in the file name
-      {"Jane Doe, Jr", "Doe.App"},       // nor a comma
-      {"Jim ../../etc", "....etc.App"},  // nor a way out of the folder
+      {"Jane Doe", "Doe.App"},
+      {"", "NewUser.App"},
+      {"   ", "NewUser.App"},
+      {" Jane", "NewUser.App"},
+      {"A B C D", "B.App"},
+      {"Jane Dough-Nuts", "Dough-Nu.App"},
+      {"Jane Doe ", "Doe.App"},      // no blank in the file name
+      {"Jane Doe, Jr", "Doe.App"},   // nor a comma
+      {"Jim ../../etc", "etc.App"},  // nor a way out of the folder
       {"Jim C:\\TEMP\\X", "CTEMPX.App"},
+      // Leading dots would hide the letter: they are left out too.
+      {"Jim ..", "NewUser.App"},
+      {"Jim ..\\Doe", "Doe.App"},
+      {"Jim .Doe.Jr", "Doe.Jr.App"},
+      {"Jim ...abcdefghij", "abcdefgh.App"},
   };
   for (const Case& c : cases) EXPECT_EQ(nodequest::LetterFileName(c.sysop), c.file) << c.sysop;
 }
@@ -182,7 +211,7 @@ TEST(LetterRun, APathInTheNameStaysInTheFolder) {
   a.sysop_name = "Jim ../x";
   nqtest::Run run = nqtest::RunNodeQuest(nqtest::RunScript(a, 1, 1));
   EXPECT_EQ(run.code, 0);
-  EXPECT_EQ(Files(), std::vector<std::string>{"..x.App"});
+  EXPECT_EQ(Files(), std::vector<std::string>{"x.App"});
   std::filesystem::current_path("..");
   EXPECT_EQ(Files(), std::vector<std::string>{"inner"});
 }

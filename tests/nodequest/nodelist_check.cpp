@@ -8,10 +8,10 @@ namespace nqtest {
 
 namespace {
 
-std::vector<std::string> Split(std::string_view line) {
+std::vector<std::string> Split(std::string_view line, char separator) {
   std::vector<std::string> fields(1);
   for (char c : line) {
-    if (c == ',')
+    if (c == separator)
       fields.emplace_back();
     else
       fields.back() += c;
@@ -24,11 +24,12 @@ bool AllDigits(const std::string& s) {
          std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
+// Three or more groups of digits separated by single dashes: country, area
+// or city, exchange, number.
 bool IsPhone(const std::string& s) {
   if (s == "-Unpublished-") return true;
-  if (s.empty() || !std::isdigit(static_cast<unsigned char>(s[0]))) return false;
-  return std::all_of(s.begin(), s.end(),
-                     [](unsigned char c) { return std::isdigit(c) || c == '-'; });
+  std::vector<std::string> groups = Split(s, '-');
+  return groups.size() >= 3 && std::all_of(groups.begin(), groups.end(), AllDigits);
 }
 
 bool IsFlag(const std::string& s) {
@@ -47,7 +48,7 @@ std::string NodelistProblem(std::string_view line) {
   if (line.find(' ') != std::string_view::npos) return "a blank in the line";
   for (char c : line)
     if (static_cast<unsigned char>(c) < 32) return "a control character in the line";
-  std::vector<std::string> f = Split(line);
+  std::vector<std::string> f = Split(line, ',');
   if (f.size() < 7) return "too few fields";
   static const char* const kKeywords[] = {"",    "Zone", "Region", "Host",
                                           "Hub", "Pvt",  "Hold",   "Down"};

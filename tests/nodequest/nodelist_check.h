@@ -1,6 +1,7 @@
 // A checker of nodelist entries in the FidoNet nodelist format (FTS-0005):
 // comma-separated fields, keyword, number, system name, location, sysop,
-// phone, baud rate, then flags; blanks written as "_".
+// phone, baud rate, then flags; blanks written as "_"; the names not empty;
+// the phone three or more groups of digits joined by single dashes.
 #pragma once
 
 #include <string>

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/headless_host.h"
 #include "platform/core/machine.h"
+#include "platform/headless/headless_host.h"
 
 namespace nqtest {
 

@@ -157,14 +157,46 @@ TEST(Pager, QuittingAtInfoKeepsTheLetter) {
   EXPECT_EQ(nqtest::Lines(testkit::ReadFile("Doe.App")).size(), 21u);
 }
 
+std::string ShippedText(const char* name) {
+  return testkit::ReadFile(std::string(NODEQUEST_TEXTS_DIR) + "/" + name);
+}
+
 TEST(ShippedTexts, FitInsideThePagersFrame) {
   for (const char* name : {"Intro.txt", "Info.txt"}) {
-    std::string text = testkit::ReadFile(std::string(NODEQUEST_TEXTS_DIR) + "/" + name);
+    std::string text = ShippedText(name);
     ASSERT_FALSE(text.empty()) << name;
     std::vector<std::string> lines = nqtest::Lines(text);
     EXPECT_GT(lines.size(), 10u) << name;
     for (const std::string& line : lines) EXPECT_LE(line.size(), 76u) << name << ": " << line;
+    // Both say which word of the name names the letter.
+    EXPECT_NE(text.find("second word of"), std::string::npos) << name;
   }
+  // Where to send the letter: the coordinator's network address.
+  EXPECT_NE(ShippedText("Info.txt").find("Synaptic at\r\n     96:414/100@glixnet"),
+            std::string::npos);
+}
+
+// Each shipped text is one page: its last line on the first page, and one
+// key goes on.
+TEST(ShippedTexts, EachIsOnePage) {
+  ScratchDir dir;
+  testkit::WriteFile("Intro.txt", ShippedText("Intro.txt"));
+  testkit::WriteFile("Info.txt", ShippedText("Info.txt"));
+  nqtest::Run run = nqtest::RunNodeQuest(
+      "@5000 snap:intro Enter +100 snap:form " + nqtest::FormKeys(nqtest::Answers{}) +
+      nqtest::PickKeys(9) + nqtest::PickKeys(2) + "Enter Enter Enter +300 snap:info Enter");
+  EXPECT_EQ(run.code, 0);
+  std::vector<std::string> intro = nqtest::Lines(ShippedText("Intro.txt"));
+  EXPECT_EQ(testkit::Cells(run.Snap("intro"), 3, 1 + static_cast<int>(intro.size()), 40),
+            intro.back().substr(0, 40));
+  ExpectPrompt(run.Snap("intro"));
+  EXPECT_TRUE(ShowsForm(run.Snap("form")));
+  std::vector<std::string> info = nqtest::Lines(ShippedText("Info.txt"));
+  EXPECT_EQ(testkit::Cells(run.Snap("info"), 3, 1 + static_cast<int>(info.size()), 40),
+            info.back().substr(0, 40));
+  ExpectPrompt(run.Snap("info"));
+  EXPECT_EQ(testkit::RowText(*run.screen, 1),
+            "NodeQuest wrote your letter to the network coordinator: Doe.App");
 }
 
 }  // namespace

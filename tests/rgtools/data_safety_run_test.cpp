@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/headless_host.h"
 #include "platform/core/runtime.h"
+#include "platform/headless/headless_host.h"
 #include "rgtools/rglist/rglist_main.h"
 #include "rgtools/topstats/topstats_main.h"
 #include "tests/rgtools/rg_fixtures.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/core/headless_host.h"
+#include "platform/headless/headless_host.h"
 #include "tests/support/golden.h"
 #include "tests/support/screen.h"
 

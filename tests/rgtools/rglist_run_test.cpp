@@ -4,8 +4,8 @@
 #include <cerrno>
 
 #include "platform/core/cp437.h"
-#include "platform/core/headless_host.h"
 #include "platform/core/runtime.h"
+#include "platform/headless/headless_host.h"
 #include "rgtools/rglist/rglist_main.h"
 #include "tests/rgtools/rg_fixtures.h"
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "platform/core/cp437.h"
-#include "platform/core/headless_host.h"
 #include "platform/core/runtime.h"
+#include "platform/headless/headless_host.h"
 #include "rgtools/topstats/topstats_main.h"
 #include "tests/rgtools/rg_fixtures.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/headless_host.h"
 #include "platform/core/runtime.h"
+#include "platform/headless/headless_host.h"
 #include "rgtools/common/user_file.h"
 #include "tests/rgtools/rg_fixtures.h"
 
@@ -129,15 +129,15 @@ TEST(UserFileReader, MissingFileFailsToOpen) {
   EXPECT_FALSE(rgtools::openUserFile(users, "nowhere", rgtools::kListerRecordSize));
 }
 
-TEST(UserFileName, DirectoryTextIsKeptAsGiven) {
-  EXPECT_EQ(rgtools::UserFileName("C:\\RG\\DATA"), "C:\\RG\\DATA\\users.dat");
-  EXPECT_EQ(rgtools::UserFileName("C:\\RG\\DATA\\"), "C:\\RG\\DATA\\\\users.dat");
-  EXPECT_EQ(rgtools::UserFileName(""), "\\users.dat");
+TEST(UsersDatPath, DirectoryTextIsKeptAsGiven) {
+  EXPECT_EQ(rgtools::UsersDatPath("C:\\RG\\DATA"), "C:\\RG\\DATA\\users.dat");
+  EXPECT_EQ(rgtools::UsersDatPath("C:\\RG\\DATA\\"), "C:\\RG\\DATA\\\\users.dat");
+  EXPECT_EQ(rgtools::UsersDatPath(""), "\\users.dat");
 }
 
 // The file is found under any case of its name and of the directory's, with
 // DOS separators, a trailing backslash, or a Linux path.
-TEST(UserFileName, DirectoryFormsReachTheFile) {
+TEST(UsersDatPath, DirectoryFormsReachTheFile) {
   ScratchDir dir;
   std::filesystem::create_directories("Bbs/DATA");
   testkit::WriteFile("Bbs/DATA/USERS.DAT", rgtest::StatsFile({{"Found"}}));

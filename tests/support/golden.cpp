@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/core/headless_host.h"
+#include "platform/headless/headless_host.h"
 #include "tests/support/scratch_dir.h"
 
 namespace testkit {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "glixmag/shell/glixmag_main.h"
-#include "platform/core/headless_host.h"
 #include "platform/core/machine.h"
 #include "platform/core/runtime.h"
+#include "platform/headless/headless_host.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/screen.h"
 

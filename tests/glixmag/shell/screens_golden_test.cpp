@@ -1,5 +1,5 @@
 // The magazine's screens whole, glyph and attribute of every cell, against
-// the golden dumps in tests/glixmag/expected/ (UPDATE_GOLDEN=1 rewrites them;
+// the golden dumps in tests/glixmag/shell/expected/ (UPDATE_GOLDEN=1 rewrites them;
 // look at the difference before committing it).
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "platform/core/console.h"
 #include "platform/core/cp437.h"
 #include "platform/core/machine.h"
-#include "tests/platform/core/run_on.h"
+#include "tests/platform/headless/run_on.h"
 
 namespace dos {
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/core/console.h"
 #include "platform/core/keys.h"
 #include "platform/core/machine.h"
-#include "tests/platform/core/run_on.h"
+#include "tests/platform/headless/run_on.h"
 #include "tests/platform/key_cases.h"
 
 namespace dos {

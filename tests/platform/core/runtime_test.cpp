@@ -7,7 +7,7 @@
 #include "platform/core/keyboard.h"
 #include "platform/core/runtime.h"
 #include "platform/core/vga.h"
-#include "tests/platform/core/run_on.h"
+#include "tests/platform/headless/run_on.h"
 #include "tests/support/scratch_dir.h"
 
 namespace dos {

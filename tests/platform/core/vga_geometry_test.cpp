@@ -6,8 +6,8 @@
 
 #include "platform/core/machine.h"
 #include "platform/core/vga.h"
-#include "tests/platform/core/run_on.h"
 #include "tests/platform/core/square_mode.h"
+#include "tests/platform/headless/run_on.h"
 
 namespace dos {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "platform/core/machine.h"
 #include "platform/core/vga.h"
-#include "run_on.h"
+#include "tests/platform/headless/run_on.h"
 
 namespace dos {
 namespace {

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <openssl/sha.h>
+#include <zlib.h>
 
 #include <cstring>
 
 #include "platform/core/console.h"
 #include "platform/core/machine.h"
 #include "platform/core/vga.h"
-#include "tests/platform/core/run_on.h"
 #include "tests/platform/core/square_mode.h"
+#include "tests/platform/headless/run_on.h"
 
 namespace dos {
 namespace {
@@ -58,11 +58,9 @@ TEST(Vga, ModeSetsLoadTheBiosPalettes) {
       Rgb6 e = GetDacEntry(i);
       pal[3 * i] = e.r, pal[3 * i + 1] = e.g, pal[3 * i + 2] = e.b;
     }
-    unsigned char sum[SHA256_DIGEST_LENGTH];
-    SHA256(pal, sizeof pal, sum);
-    char hex[65];
-    for (int i = 0; i < 32; ++i) std::snprintf(hex + 2 * i, 3, "%02x", sum[i]);
-    EXPECT_STREQ(hex, "58d253e8f2d9b14a7dc486f5f4f04295d4c66ad04e00f3e16ce7580dfc50e6a4");
+    // The whole mode 13h palette (the 16 EGA colours, the grey ramp, the
+    // colour wheels), by its CRC-32.
+    EXPECT_EQ(crc32(0, pal, sizeof pal), 0xFF44CF88u);
   });
 }
 

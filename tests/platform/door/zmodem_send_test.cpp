@@ -112,7 +112,7 @@ TEST(Zmodem, TheCallersProgramReceivesTheFileWhole) {
     testkit::WriteFile("ARTICLE.TXT", AllBytes());
     int fds[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
-    auto link = CallerLink::Over(fds[0], fds[0], telnet);
+    auto link = CallerConnection::Over(fds[0], fds[0], telnet);
     Caller caller(fds[1], "caller", telnet);
     EXPECT_TRUE(ZmodemSend(*link, "ARTICLE.TXT", 30)) << "telnet " << telnet;
     EXPECT_EQ(caller.Wait(), 0) << "telnet " << telnet;

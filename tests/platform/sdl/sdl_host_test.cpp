@@ -153,17 +153,22 @@ uint32_t WindowMiddle() {
   return 0xFF000000u;  // no window
 }
 
-// Each change the program makes reaches the window at the next retrace,
-// without the window itself changing.
+// Each change the program makes reaches the window (at the next retrace on
+// an idle machine), without the window itself changing.
 TEST_F(SdlHost, TheWindowShowsWhatTheProgramDraws) {
   int code = Run([&](const std::vector<std::string>&) {
     dos::SetVideoMode(dos::kMode13h);
     dos::SetDacEntry(1, 63, 0, 0);
     dos::SetDacEntry(2, 0, 63, 0);
-    for (uint8_t colour : {uint8_t{1}, uint8_t{2}}) {
-      for (uint32_t i = 0; i < 64000; ++i) dos::WriteVideoByte(i, colour);
-      dos::Delay(100);
-      got.push_back(static_cast<int>(WindowMiddle()));
+    // Each colour is looked for in the window for up to five seconds, so that
+    // a busy machine that draws late does not fail the test.
+    for (uint32_t colour : {0xFF0000u, 0x00FF00u}) {
+      const uint8_t entry = colour == 0xFF0000u ? 1 : 2;
+      for (uint32_t i = 0; i < 64000; ++i) dos::WriteVideoByte(i, entry);
+      uint32_t shown = 0;
+      for (int tries = 0; tries < 50 && (shown = WindowMiddle()) != colour; ++tries)
+        dos::Delay(100);
+      got.push_back(static_cast<int>(shown));
     }
   });
   EXPECT_EQ(code, 0);

@@ -35,6 +35,9 @@ std::string Show(const dos::KeyEvent& ev) {
     case dos::KeyEvent::kModeReply:
       std::snprintf(buf, sizeof buf, "mode:%d=%d", ev.number, ev.value);
       return buf;
+    case dos::KeyEvent::kCursorStyleReply:
+      std::snprintf(buf, sizeof buf, "cursor-style:%d", ev.value);
+      return buf;
     case dos::KeyEvent::kPaletteReply:
       std::snprintf(buf, sizeof buf, "slot:%d=%04x/%04x/%04x", ev.number, ev.rgb16[0], ev.rgb16[1],
                     ev.rgb16[2]);
@@ -47,7 +50,7 @@ std::string Show(const dos::KeyEvent& ev) {
 // Feeds each chunk in turn, taking what is complete after each; at the end the
 // Esc timeout elapses once.
 std::string DecodeChunks(const std::vector<std::string>& chunks, bool line_input = false,
-                         bool eight_bit = false) {
+                         bool eight_bit = false, int64_t pause_us = 0) {
   dos::KeyDecoder d;
   d.SetLineInput(line_input);
   d.SetEightBitInput(eight_bit);
@@ -60,7 +63,7 @@ std::string DecodeChunks(const std::vector<std::string>& chunks, bool line_input
     }
   };
   for (const std::string& c : chunks) {
-    d.Feed(c);
+    d.Feed(c, &c == &chunks.front() ? 0 : pause_us);
     take(false);
   }
   take(true);
@@ -241,6 +244,11 @@ const Case kAnswers[] = {
     {"palette slot, one digit", "\x1b]4;255;rgb:f/8/0\x07", "slot:255=ffff/8888/0000"},
     {"other answers of the form dropped", "\x1b]10;rgb:ffff/ffff/ffff\x07x", "120/45"},
     {"metaSendsEscape reset", "\x1b[?1036;2$y", "mode:1036=2"},
+    {"cursor style, steady block", "\x1bP1$r2 q\x1b\\x", "cursor-style:2 120/45"},
+    {"cursor style, valid as 0", "\x1bP0$r6 q\x1b\\", "cursor-style:6"},
+    {"cursor style not told", "\x1bP0$r\x1b\\", "cursor-style:-1"},
+    {"another status answer", "\x1bP1$r0m\x1b\\", "cursor-style:-1"},
+    {"Alt-P is no status answer", "\x1bPx", "0/25 120/45"},
     {"answers then a key",
      "\x1b]4;0;rgb:0/0/0\x07\x1b[?64;1c"
      "a",
@@ -304,6 +312,35 @@ INSTANTIATE_TEST_SUITE_P(
                               {"\x1b]4;2", "0;rgb:00/", "cd/00\x1b", "\\"},
                               "slot:20=0000/cdcd/0000"},
                     SplitCase{"DECRPM split", {"\x1b[?1036;", "1$", "y"}, "mode:1036=1"}));
+
+// An Esc that waited alone (the next read came after a pause no terminal
+// leaves inside one Alt sequence) is the Esc key, and what follows is a key
+// of its own; a sequence's rest may still come late.
+struct PauseCase {
+  const char* what;
+  std::vector<std::string> chunks;
+  int64_t pause_us;
+  const char* pairs;
+};
+
+class Pauses : public testing::TestWithParam<PauseCase> {};
+
+TEST_P(Pauses, TellAnEscKeyFromAnAltPrefix) {
+  const PauseCase& c = GetParam();
+  EXPECT_EQ(DecodeChunks(c.chunks, false, false, c.pause_us), c.pairs) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EscThenKey, Pauses,
+    testing::Values(PauseCase{"Esc, a pause, q", {"\x1b", "q"}, 40000, "27/1 113/16"},
+                    PauseCase{"Esc, a pause, Esc", {"\x1b", "\x1b"}, 40000, "27/1 27/1"},
+                    PauseCase{"Esc, a pause, an arrow", {"\x1b", "\x1b[A"}, 40000, "27/1 0/72"},
+                    PauseCase{"Esc, the gap, q", {"\x1b", "q"}, dos::kAltPrefixGapUs, "27/1 113/16"},
+                    PauseCase{"Alt-q in one read", {"\x1bq"}, 40000, "0/16"},
+                    PauseCase{"Alt-q in two reads at once", {"\x1b", "q"}, 1000, "0/16"},
+                    PauseCase{"Esc | [A over a slow link", {"\x1b", "[A"}, 40000, "0/72"},
+                    PauseCase{"Esc | OQ over a slow link", {"\x1b", "OQ"}, 40000, "0/60"},
+                    PauseCase{"a key, a pause, Alt-q", {"x", "\x1bq"}, 40000, "120/45 0/16"}));
 
 // A locale that is not UTF-8: typed bytes are Latin-1 characters.
 TEST(EightBitInput, BytesAreLatin1Characters) {

@@ -4,7 +4,8 @@ the probe runs in a played xterm that answers the palette query, and on a
 played Linux console, changes its colours at every retrace ("f"), and ends by
 each way there is: its normal end, a run-time error, Ctrl-C, SIGTERM and
 SIGHUP; a SIGTSTP gives the palette back while the program is stopped, and
-SIGCONT sets it again.
+SIGCONT sets it again. In xterm what the program leaves on the screen keeps
+the colours it had before the palette was given back.
 
   palette_ways_out_test.py PROBE
 Exit code 0 passed, 1 failed, 77 skipped (no pyte).
@@ -26,7 +27,7 @@ TERMINALS = {
     "xterm": (dict(TERM="xterm-256color", COLORTERM="truecolor"), dict(palette=XTERM_PALETTE)),
     "linux": (dict(TERM="linux"), dict(da_reply=b"\x1b[?6c", meta_state=None)),
 }
-WAYS_OUT = [("q", b"xq", None, 0), ("run-time error", b"xe", None, 100),
+WAYS_OUT = [("q", b"q", None, 0), ("run-time error", b"e", None, 100),
             ("Ctrl-C", b"\x03", None, 255), ("SIGTERM", None, signal.SIGTERM, 128 + 15),
             ("SIGHUP", None, signal.SIGHUP, 128 + 1)]
 
@@ -64,11 +65,22 @@ def start(probe, kind, job_control=False):
     return term
 
 
+def colours_kept(before, after):
+    """The cells the end left as they were, in colours other than they had
+    (blank black cells, which show nothing, aside)."""
+    return [at for at, (ch, fg, bg) in before.items()
+            if not (fg is None and bg == 0) and at in after and after[at][0] == ch
+            and after[at][1:] != (fg, bg)]
+
+
 def way_out(probe, kind, name, key, sig, code):
     term = start(probe, kind)
     if not term:
         return
     try:
+        term.type(b"x")  # the colour changes stop where they are
+        term.until_quiet(0.3, 5)
+        before = term.seen_colours()
         if key:
             term.type(key)
         else:
@@ -78,6 +90,10 @@ def way_out(probe, kind, name, key, sig, code):
             fail("%s, %s: exit code %s, not %d" % (kind, name, got, code))
         if not given_back(term, kind):
             fail("%s, %s: the palette is not given back" % (kind, name))
+        changed_cells = colours_kept(before, term.seen_colours())
+        if kind == "xterm" and changed_cells:
+            fail("%s, %s: %d cells left on the screen changed colour, first %s" % (
+                kind, name, len(changed_cells), changed_cells[0]))
     finally:
         term.kill()
 

@@ -196,6 +196,31 @@ class PlayedTerminal:
                         console.add(ANSI_NAMES.index(name) + (8 if front and cell.bold else 0))
         return xterm, console
 
+    def colour_of(self, name, front, bold):
+        """The RGB a cell's colour shows as in xterm with the slots as they are now;
+        None for the terminal's default."""
+        if name.startswith("i"):
+            return self.slots[int(name[1:])]
+        if name in ANSI_NAMES:
+            return self.slots[ANSI_NAMES.index(name) + (8 if front and bold else 0)]
+        if len(name) == 6:
+            try:
+                return int(name, 16)
+            except ValueError:
+                pass
+        return None
+
+    def seen_colours(self):
+        """Each cell as it looks: (row, column) -> (character, foreground or None
+        for a blank, background), with xterm's palette slots as they are now."""
+        seen = {}
+        for y, row in self.screen.buffer.items():
+            for x, cell in row.items():
+                blank = cell.data in (" ", "\u00a0")
+                fg = None if blank else self.colour_of(cell.fg, True, cell.bold)
+                seen[(y, x)] = (cell.data, fg, self.colour_of(cell.bg, False, False))
+        return seen
+
     def kill(self):
         for pid in {self.program, self.pid}:
             try:

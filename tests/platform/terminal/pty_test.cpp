@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,6 +67,16 @@ class FakeTerminal {
   }
   void Type(const std::string& bytes) { (void)!write(master_, bytes.data(), bytes.size()); }
   void Signal(int sig) { kill(pid_, sig); }
+  // Reads while `going_on` holds, for at most `timeout_ms`; false when the
+  // time ran out first.
+  bool ReadWhile(const std::function<bool()>& going_on, int timeout_ms) {
+    auto end = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (going_on()) {
+      if (Clock::now() >= end) return false;
+      ReadSome(20);
+    }
+    return true;
+  }
   // Frame queries the test does not answer itself (all but the first).
   void AnswerFrames(bool on) { answer_frames_ = on; }
   int QueriesSeen() const { return queries_; }
@@ -226,22 +237,58 @@ TEST(TerminalHostOnPty, MetaSendsEscapeIsTurnedOnAndGivenBack) {
   }
 }
 
+// The cursor style the terminal had (asked with DECRQSS) is what it gets
+// back at the end; a terminal that does not say gets its default style.
+TEST(TerminalHostOnPty, TheCursorStyleIsGivenBackAsItWas) {
+  struct Answer {
+    const char* reply;
+    const char* style_back;
+  };
+  for (const Answer& a : {Answer{"\x1bP1$r2 q\x1b\\", "\x1b[2 q"}, Answer{"", "\x1b[0 q"}}) {
+    FakeTerminal t;
+    if (!t.started()) GTEST_SKIP() << "no pseudo-terminal";
+    size_t asked = t.ReadUntil(kDeviceQuery);
+    ASSERT_NE(asked, std::string::npos);
+    EXPECT_NE(t.seen().rfind("\x1bP$q q\x1b\\", asked), std::string::npos) << "style asked";
+    t.Type(std::string(a.reply) + "\x1b[?62;22c");
+    ASSERT_NE(t.ReadUntil("PROBE READY"), std::string::npos);
+    t.Type("q");
+    EXPECT_EQ(t.ExitCode(), 0);
+    const std::string& out = t.seen();
+    const size_t back = out.rfind(" q");
+    ASSERT_NE(back, std::string::npos);
+    EXPECT_EQ(out.substr(back - 3, 5), a.style_back) << "answered: " << (*a.reply != 0);
+    EXPECT_GT(back, out.rfind("bye")) << "after the last frame";
+  }
+}
+
 // SSH may deliver an arrow key in two pieces some tens of milliseconds apart:
-// it is still the arrow, not Esc and two characters.
+// it is still the arrow, not Esc and two characters. The pieces go 30 ms
+// apart; a try in which the machine was too busy to keep the gap well under
+// the host's 100 ms is not judged, and another is made.
 TEST(TerminalHostOnPty, AnArrowSplitBySshIsStillAnArrow) {
   FakeTerminal t;
   if (!t.started()) GTEST_SKIP() << "no pseudo-terminal";
   ASSERT_NE(t.ReadUntil(kDeviceQuery), std::string::npos);
   t.Type("\x1b[?62;22c");
   ASSERT_NE(t.ReadUntil("PROBE READY"), std::string::npos);
-  t.Type("\x1b");
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  t.Type("[A");
-  t.Type("z");
-  ASSERT_NE(t.ReadUntil("122 "), std::string::npos) << t.seen();
-  EXPECT_NE(t.seen().find("0/72 122 "), std::string::npos) << t.seen();
+  bool judged = false;
+  for (char marker = '1'; marker <= '9' && !judged; ++marker) {
+    const auto start = Clock::now();
+    t.Type("\x1b");
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    t.Type("[A");
+    const auto gap = Clock::now() - start;
+    t.Type(std::string(1, marker));
+    const std::string shown = std::to_string(marker) + " ";
+    ASSERT_NE(t.ReadUntil(shown), std::string::npos) << t.seen();
+    if (gap >= std::chrono::milliseconds(80)) continue;
+    judged = true;
+    EXPECT_NE(t.seen().find("0/72 " + shown), std::string::npos) << t.seen();
+  }
   t.Type("q");
   EXPECT_EQ(t.ExitCode(), 0);
+  if (!judged) GTEST_SKIP() << "the machine was too busy for a gap under 80 ms";
 }
 
 // Frames go out as fast as the terminal confirms them: a terminal that stops
@@ -255,14 +302,14 @@ TEST(TerminalHostOnPty, FramesWaitForTheTerminalsAnswers) {
   t.AnswerFrames(false);
   int before = t.QueriesSeen();
   t.Type("f");  // a colour change at every retrace
+  EXPECT_TRUE(t.ReadWhile([&] { return t.QueriesSeen() == before; }, 10000)) << "no frame";
   t.ReadUntil("\x01never", 0, 500);
   int unanswered = t.QueriesSeen() - before;
-  EXPECT_GE(unanswered, 1);
   EXPECT_LE(unanswered, 4) << "frames went on without answers";
   t.AnswerFrames(true);
   for (int i = 0; i < unanswered; ++i) t.Type("\x1b[?62;22c");
-  t.ReadUntil("\x01never", 0, 500);
-  EXPECT_GT(t.QueriesSeen() - before, unanswered + 10) << "frames came again with the answers";
+  EXPECT_TRUE(t.ReadWhile([&] { return t.QueriesSeen() - before <= unanswered + 10; }, 10000))
+      << "frames came again with the answers";
   t.Type("xq");
   EXPECT_EQ(t.ExitCode(), 0);
 }
@@ -286,11 +333,39 @@ TEST(TerminalHostOnPty, StalledTerminalStillEndsOnASignal) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     for (int i = 0; i < signals; ++i) t.Signal(SIGTERM);
-    auto took = t.EndWithoutReading(1000);
-    EXPECT_GE(took.count(), 0) << signals << " SIGTERM: still running after a second";
+    // The end waits at most 0.3 s for its last bytes after a signal (5 s
+    // after a normal end): four seconds tell them apart on a busy machine.
+    auto took = t.EndWithoutReading(4000);
+    EXPECT_GE(took.count(), 0) << signals << " SIGTERM: still running after four seconds";
     EXPECT_EQ(t.code(), 128 + SIGTERM);
     EXPECT_TRUE(t.Canonical()) << "the terminal's modes given back";
   }
+}
+
+// A terminal that stalled, then reads again after the program ended: it
+// gets its modes and cursor back (the end does not wait for it, a detached
+// writer hands the bytes over), after everything the program wrote before.
+TEST(TerminalHostOnPty, AStalledTerminalGetsItsModesBackOnceItReadsAgain) {
+  FakeTerminal t;
+  if (!t.started()) GTEST_SKIP() << "no pseudo-terminal";
+  ASSERT_NE(t.ReadUntil(kDeviceQuery), std::string::npos);
+  t.Type("\x1b[?62;22c");
+  ASSERT_NE(t.ReadUntil("\x1b[>4;1m"), std::string::npos) << "modifyOtherKeys on";
+  ASSERT_NE(t.ReadUntil("PROBE READY"), std::string::npos);
+  t.Type(std::string(600, 'a'));
+  t.ReadUntil("\x01never", 0, 1000);
+  t.Type("f");  // large frames at every retrace, answered without reading
+  for (int i = 0; i < 300; ++i) {
+    t.Type("\x1b[?62;22c");
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  t.Signal(SIGTERM);
+  ASSERT_GE(t.EndWithoutReading(5000).count(), 0) << "the end waited for the terminal";
+  EXPECT_EQ(t.code(), 128 + SIGTERM);
+  const size_t modes_off = t.ReadUntil("\x1b[>4m", 0, 10000);
+  ASSERT_NE(modes_off, std::string::npos) << "modifyOtherKeys never turned off";
+  EXPECT_NE(t.seen().rfind("\x18", modes_off), std::string::npos) << "a half sequence cancelled";
+  EXPECT_NE(t.seen().find("\x1b[?25h", modes_off - 200), std::string::npos) << "cursor shown";
 }
 
 // The parameters of every SGR sequence in the output.

@@ -294,7 +294,7 @@ TEST_F(TerminalHostInTmux, PaletteColoursWithoutTrueColour) {
 
 TEST_F(TerminalHostInTmux, SmallTerminalGetsANoticeUntilItGrows) {
   ProbeSession s("", 60, 20);
-  ASSERT_TRUE(s.WaitForText("at least 80 x 25")) << s.Capture();
+  ASSERT_TRUE(s.WaitForText("at least 80 x 24")) << s.Capture();
   EXPECT_EQ(s.Capture().find("PROBE READY"), std::string::npos);
   s.Tmux("resize-window -t probe -x 100 -y 30");
   EXPECT_TRUE(s.WaitForText("PROBE READY")) << s.Capture();

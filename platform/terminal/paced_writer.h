@@ -1,0 +1,110 @@
+// The bytes a host writes to an ANSI terminal (a terminal of this machine, or
+// a BBS caller's terminal program over a socket or the door's standard
+// output), and how far the terminal has got with them.
+//
+// Bytes are queued and written as the terminal takes them, on a descriptor
+// that never blocks, so the program's clock never waits for a slow or
+// stalled terminal. Writes that fill the kernel's buffer are not the only
+// sign of a slow link (sshd or a BBS takes everything and sends it at the
+// link's pace), so each frame is followed by a device attributes query (CSI
+// c), which every ANSI terminal answers once it has processed everything
+// before it. A new frame starts only when nothing is left to write and the
+// terminal has confirmed all but a few frames (at most kFramesInFlight, and
+// only one when the unconfirmed ones are larger than kBytesInFlight); frames
+// the program makes meanwhile are not drawn, so a fade on a slow link shows
+// fewer steps at the same pace instead of a backlog. A terminal that never
+// answered is paced by its writes alone, and an answer that has not come
+// after kAnswerLostUs counts as lost, so that a terminal that drops one (or
+// answers only the first) is not left without frames.
+//
+// Over telnet the bytes are encoded on their way into the queue (the
+// encoder); what the protocol itself answers goes in as it is (WriteWire).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/host.h"
+
+namespace dos {
+
+class PacedWriter {
+ public:
+  static constexpr int kFramesInFlight = 4;
+  static constexpr size_t kBytesInFlight = 8192;
+  static constexpr int64_t kAnswerLostUs = 3000000;
+  static constexpr char kQuery[] = "\x1b[c";
+
+  // On `fd`, which the host has made non-blocking; a socket is written
+  // without SIGPIPE.
+  explicit PacedWriter(int fd);
+
+  // What turns the host's bytes into the wire's (telnet); none: as they are.
+  void SetEncoder(std::function<std::string(std::string_view)> encode) {
+    encode_ = std::move(encode);
+  }
+
+  // Queues bytes and writes what the terminal takes at once.
+  void Write(std::string_view bytes);
+  // Queues bytes that are already as the wire wants them.
+  void WriteWire(std::string_view wire);
+  // Queues a frame (or the start-up queries) and the query that confirms it;
+  // `now_us` on the caller's clock.
+  void WriteConfirmed(std::string_view bytes, int64_t now_us);
+  // The terminal answered a query: the oldest unconfirmed write reached it.
+  void Confirmed();
+  // Whether the terminal answers the queries (frames are paced by them).
+  void SetAnswering(bool on) { answering_ = on; }
+  bool Answering() const { return answering_; }
+
+  // Writes what the terminal takes now; true when the queue is empty.
+  bool Flush();
+  bool Pending() const { return sent_ < queue_.size(); }
+  size_t PendingBytes() const { return queue_.size() - sent_; }
+  // A write failed for good: the terminal (or the caller) is gone.
+  bool Gone() const { return gone_; }
+  int Fd() const { return fd_; }
+  int Unconfirmed() const { return static_cast<int>(in_flight_.size()); }
+  bool MayStartFrame() const;
+  // When the oldest unconfirmed write counts as lost (kForever: none waits);
+  // Expire forgets it then.
+  int64_t LostAtUs() const;
+  void Expire(int64_t now_us);
+
+  // Writes the queue out, waiting at most `timeout_us` (kForever: as long as
+  // it takes) and not past an end signal that comes meanwhile
+  // (tty_control.h); true when everything went.
+  bool Drain(int64_t timeout_us);
+  // Forgets what is queued and not yet written (the terminal stalled: it
+  // gets the end's own bytes instead, late_writer.h).
+  void DropUnsent() {
+    queue_.clear();
+    sent_ = 0;
+  }
+
+  // Bytes handed to the terminal since the start.
+  size_t written = 0;
+
+ private:
+  void Queue(std::string_view bytes);
+
+  int fd_;
+  bool socket_;
+  std::function<std::string(std::string_view)> encode_;
+  std::string queue_;
+  size_t sent_ = 0;
+  bool gone_ = false;
+  struct InFlight {
+    size_t bytes;
+    int64_t sent_us;
+  };
+  std::deque<InFlight> in_flight_;  // the writes not yet confirmed, oldest first
+  size_t in_flight_bytes_ = 0;
+  bool answering_ = true;
+};
+
+}  // namespace dos
