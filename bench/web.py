@@ -4,8 +4,8 @@ Chromium headless (tests/glixmag/web/cdp_browser.py):
 
   - the first frame on the canvas after the page starts loading;
   - the bytes a page receives from connecting to the main menu, for an
-    article opened (fade out and in), per second of the plasma and per
-    second of the music;
+    article opened (fade out and in), per second of the plasma (the
+    picture's messages alone), and per second of the music;
   - CPU (share of one core) and memory (proportional set size) of a
     session idle at the menu, and paging an article twice a second;
   - 100 sessions at once, each a scripted reader over its own WebSocket
@@ -15,12 +15,10 @@ Chromium headless (tests/glixmag/web/cdp_browser.py):
     bench/web.py BUILD_DIR      (BENCH_WEB_READERS: the sessions at once, 100)
 """
 import base64
-import glob
 import os
 import shutil
 import socket
 import struct
-import subprocess
 import sys
 import tempfile
 import threading
@@ -32,6 +30,7 @@ sys.path.insert(0, os.path.join(HERE, "lib"))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "glixmag", "web"))
 import harness  # noqa: E402
 import cdp_browser  # noqa: E402
+import magazine_server  # noqa: E402
 
 READERS = int(os.environ.get("BENCH_WEB_READERS", "100"))
 RUNS = 5
@@ -39,37 +38,17 @@ MENU_TEXT = b"News from the prez"
 TICKS = os.sysconf("SC_CLK_TCK")
 
 
-class Server:
+class Server(magazine_server.MagazineServer):
     def __init__(self, release, readers):
         self.folder = tempfile.mkdtemp(prefix="web-bench-")
-        for name in ["glixmag"] + [os.path.basename(p) for p in glob.glob(os.path.join(release, "gmag06-?.dat"))]:
-            shutil.copy(os.path.join(release, name), self.folder)
-        env = {k: v for k, v in os.environ.items() if not k.startswith("DOSHOST")}
-        env.update(DOSHOST="web", DOSHOST_WEB_ADDRESS="127.0.0.1:0", DOSHOST_SEED="0",
-                   DOSHOST_WEB_READERS=str(readers))
-        self.proc = subprocess.Popen(["./glixmag"], cwd=self.folder, env=env, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL, text=True)
-        line = self.proc.stdout.readline()
-        if "http://" not in line:
-            raise harness.BenchError("the web server did not start: " + line)
-        self.url = line.split("at ", 1)[1].split(" ", 1)[0]
-        self.port = int(self.url.rsplit(":", 1)[1].strip("/"))
-
-    def sessions(self):
-        found = []
-        for stat in glob.glob("/proc/[0-9]*/stat"):
-            try:
-                with open(stat) as f:
-                    fields = f.read().rsplit(")", 1)[1].split()
-            except OSError:
-                continue
-            if int(fields[1]) == self.proc.pid:
-                found.append(int(stat.split("/")[2]))
-        return found
+        magazine_server.stage(release, self.folder)
+        try:
+            super().__init__(self.folder, DOSHOST_SEED="0", DOSHOST_WEB_READERS=str(readers))
+        except RuntimeError as e:
+            raise harness.BenchError(str(e))
 
     def stop(self):
-        self.proc.terminate()
-        self.proc.wait(timeout=30)
+        super().stop()
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
@@ -87,13 +66,17 @@ def pss_kb(pid):
     return 0
 
 
+PICTURE_BYTES = "glix.bytes - (glix.typeBytes[5] || 0)"
+
+
 def quiet(tab, seconds=1.5, timeout=30):
-    """Waits until the page has had no message for `seconds`; its bytes then."""
+    """Waits until the page has had no picture message for `seconds` (the music
+    goes on); the bytes of the picture then."""
     deadline = time.monotonic() + timeout
-    last, since = tab.eval("glix.bytes"), time.monotonic()
+    last, since = tab.eval(PICTURE_BYTES), time.monotonic()
     while time.monotonic() < deadline:
         time.sleep(0.2)
-        now = tab.eval("glix.bytes")
+        now = tab.eval(PICTURE_BYTES)
         if now != last:
             last, since = now, time.monotonic()
         elif time.monotonic() - since >= seconds:
@@ -129,11 +112,13 @@ def browser_figures(release):
             tab.wait_for("window.glix && glix.frames > 0")
             first.append(tab.eval("glix.firstFrameMs"))
             pid = session_of(server, before)
-            to_menu.append(quiet(tab, 2.0) / 1024)
+            tab.wait_for("String.fromCharCode(...cells.filter((_, i) => i % 4 === 0)).includes('%s')"
+                         % MENU_TEXT.decode(), 30)
+            to_menu.append(quiet(tab) / 1024)
             if run < 2:
                 idle_cpu.append(busy(pid, 10))
                 idle_mem.append(pss_kb(pid) / 1024)
-            start = tab.eval("glix.bytes")
+            start = tab.eval(PICTURE_BYTES)
             tab.key("Enter")
             article.append((quiet(tab) - start) / 1024)
             if run < 2:
@@ -154,9 +139,9 @@ def browser_figures(release):
                     if now == rows:
                         break
                     rows = now
-                b0, t0 = tab.eval("glix.bytes"), time.monotonic()
+                b0, t0 = tab.eval(PICTURE_BYTES), time.monotonic()
                 time.sleep(3)
-                plasma.append((tab.eval("glix.bytes") - b0) / (time.monotonic() - t0) / 1024)
+                plasma.append((tab.eval(PICTURE_BYTES) - b0) / (time.monotonic() - t0) / 1024)
                 tab.key("Escape")
                 time.sleep(2)
                 # The music: the keys were gestures, so sound is on by now.

@@ -30,6 +30,9 @@ constexpr int64_t kAudioChunkUs = 20000;
 // The largest file a reader takes away in one download.
 constexpr size_t kMaxDownload = 4 << 20;
 constexpr size_t kMostKeysWaiting = 64;
+constexpr int kBellHz = 800, kBellMs = 200;
+constexpr int kToneRateHz = 44100;
+constexpr int16_t kToneLevel = 6000;
 
 class WebSessionHost : public Host {
  public:
@@ -59,6 +62,13 @@ class WebSessionHost : public Host {
     return true;
   }
   void AudioClose() override { source_ = nullptr; }
+  // The speaker's tones, and the bell as a short one, in the page's sound.
+  void Tone(int frequency_hz, int duration_ms) override {
+    tone_hz_ = frequency_hz;
+    tone_from_us_ = Now();
+    tone_until_us_ = tone_from_us_ + int64_t{duration_ms} * 1000;
+  }
+  void Beep() override { Tone(kBellHz, kBellMs); }
 
  private:
   int64_t Now() const { return MonotonicUs() - epoch_us_; }
@@ -69,6 +79,7 @@ class WebSessionHost : public Host {
   void Present(Machine& m);
   void Snap(Machine& m);
   void SendAudio(int64_t now);
+  void AddTone(int64_t first_frame, int64_t frames);
   int64_t NextAudioUs() const;
   void Send(const std::string& payload);
   [[noreturn]] void HungUp() {
@@ -91,6 +102,8 @@ class WebSessionHost : public Host {
   std::vector<int16_t> audio_buf_;
   bool hung_up_ = false, ended_ = false;
   uint32_t snaps_ = 0;
+  int tone_hz_ = 0;
+  int64_t tone_from_us_ = 0, tone_until_us_ = 0;
 };
 
 // Writes the whole message, waiting while the socket is full; a server that
@@ -174,15 +187,32 @@ void WebSessionHost::Snap(Machine& m) {
   Send(SnappedMessage(name));
 }
 
+// A square wave over the frames that fall in the tone's time: the frames
+// are sent kAudioLeadUs ahead of the clock, so the tone is placed as late.
+void WebSessionHost::AddTone(int64_t first_frame, int64_t frames) {
+  if (tone_hz_ <= 0) return;
+  for (int64_t f = 0; f < frames; ++f) {
+    const int64_t at_us = audio_start_us_ + (first_frame + f) * 1000000 / rate_hz_ - kAudioLeadUs;
+    if (at_us < tone_from_us_ || at_us >= tone_until_us_) continue;
+    const int64_t phase = (at_us - tone_from_us_) * tone_hz_ * 2 / 1000000;
+    const int16_t v = phase % 2 ? -kToneLevel : kToneLevel;
+    for (int c = 0; c < 2; ++c) {
+      int16_t& out = audio_buf_[static_cast<size_t>(2 * f + c)];
+      out = static_cast<int16_t>(std::clamp(out + v, -32768, 32767));
+    }
+  }
+}
+
 int64_t WebSessionHost::NextAudioUs() const {
-  if (!source_ || !sound_on_) return kForever;
+  if ((!source_ && Now() >= tone_until_us_) || !sound_on_) return kForever;
   if (audio_start_us_ < 0) return 0;
   return audio_start_us_ + audio_frames_ * 1000000 / rate_hz_ - kAudioLeadUs + kAudioChunkUs;
 }
 
 // The music up to kAudioLeadUs ahead of the clock, in chunks.
 void WebSessionHost::SendAudio(int64_t now) {
-  if (!source_ || !sound_on_) return;
+  if (!sound_on_ || (!source_ && now >= tone_until_us_)) return;
+  if (!source_) rate_hz_ = kToneRateHz;
   if (audio_start_us_ < 0) audio_start_us_ = now;
   const int64_t due = (now + kAudioLeadUs - audio_start_us_) * rate_hz_ / 1000000;
   const int64_t chunk = int64_t{rate_hz_} * kAudioChunkUs / 1000000;
@@ -190,7 +220,8 @@ void WebSessionHost::SendAudio(int64_t now) {
     // A session that fell far behind (a long computation) skips what it missed.
     if (due - audio_frames_ > 4 * chunk * 10) audio_frames_ = due - chunk;
     audio_buf_.assign(static_cast<size_t>(chunk) * 2, 0);
-    source_(user_, audio_buf_.data(), static_cast<int>(chunk));
+    if (source_) source_(user_, audio_buf_.data(), static_cast<int>(chunk));
+    AddTone(audio_frames_, chunk);
     Send(AudioMessage(audio_buf_.data(), static_cast<int>(chunk), rate_hz_));
     audio_frames_ += chunk;
   }

@@ -26,6 +26,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cdp_browser  # noqa: E402
+import magazine_server  # noqa: E402
 
 RELEASE = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else ""
 SEED = "1"  # the headless runs' time of day
@@ -59,45 +60,11 @@ def read_png(path):
 
 
 def stage(where):
-    """A folder with the program and its data files."""
-    for name in ["glixmag"] + glob.glob(os.path.join(RELEASE, "gmag06-?.dat")):
-        shutil.copy(os.path.join(RELEASE, name), where)
+    magazine_server.stage(RELEASE, where)
 
 
-class Server:
-    def __init__(self, folder, **settings):
-        env = dict(os.environ, DOSHOST="web", DOSHOST_WEB_ADDRESS="127.0.0.1:0", DOSHOST_SEED=WEB_SEED,
-                   DOSHOST_WEB_SESSIONS=os.path.join(folder, "sessions"))
-        env.update(settings)
-        self.proc = subprocess.Popen(["./glixmag"], cwd=folder, env=env, stdout=subprocess.PIPE,
-                                     stderr=subprocess.PIPE, text=True)
-        line = self.proc.stdout.readline()
-        assert "http://" in line, line
-        self.url = line.split("at ", 1)[1].split(" ", 1)[0]
-        self.port = int(self.url.rsplit(":", 1)[1].strip("/"))
-
-    def sessions(self):
-        """The pids of the server's session processes."""
-        found = []
-        for stat in glob.glob("/proc/[0-9]*/stat"):
-            try:
-                with open(stat) as f:
-                    fields = f.read().rsplit(")", 1)[1].split()
-            except OSError:
-                continue
-            if int(fields[1]) == self.proc.pid and fields[0] != "Z":
-                found.append(int(stat.split("/")[2]))
-        return sorted(found)
-
-    def stop(self):
-        self.proc.send_signal(signal.SIGTERM)
-        try:
-            self.proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
-        self.proc.stdout.close()
-        self.proc.stderr.close()
+def Server(folder, **settings):
+    return magazine_server.MagazineServer(folder, DOSHOST_SEED=WEB_SEED, **settings)
 
 
 def wait_until(check, timeout=20, step=0.1):
