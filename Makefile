@@ -2,7 +2,7 @@
 # terminal; `make test` builds everything and runs every test. `make run`,
 # `make release` and `make install` build the programs alone (PACK_TESTS=OFF),
 # without the packages only the tests need. `make fuzz` (not part of CI) runs
-# every fuzz target for FUZZ_SECONDS, FUZZ_JOBS at a time.
+# every fuzz target (or those in FUZZ_TARGETS) for FUZZ_SECONDS, FUZZ_JOBS at a time.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 # PACK_WERROR=ON (as CI sets it) turns every warning into an error.

@@ -4,7 +4,9 @@
 #      its pacing (while the piles grow, and once the screen is full), the
 #      time of one credits frame without its retrace wait; on the headless
 #      host and on the terminal host;
-#   2. the bytes a second the terminal host writes while the plasma cycles at
+#   2. the sand's frames a second as it runs with its own pacing, on the
+#      terminal host and in the SDL window (bench/lib/effects_window.py);
+#   3. the bytes a second the terminal host writes while the plasma cycles at
 #      Speed 20, while the sand runs and while the credits scroll, in 24-bit
 #      colour and in 256 colours (bench/lib/effects_terminal.py).
 #
@@ -21,3 +23,4 @@ trap 'rm -rf "$work"' EXIT
 echo "headless host:"
 (cd "$work" && DOSHOST=headless DOSHOST_SCRIPT='@100000000 snap:end' "$bench" figures -) | sed 's/^/  /'
 python3 -B "$here/bench/lib/effects_terminal.py" "$bench"
+python3 -B "$here/bench/lib/effects_window.py" "$bench"

@@ -112,7 +112,7 @@ def browser_figures(release):
             tab.wait_for("window.glix && glix.frames > 0")
             first.append(tab.eval("glix.firstFrameMs"))
             pid = session_of(server, before)
-            tab.wait_for("String.fromCharCode(...cells.filter((_, i) => i % 4 === 0)).includes('%s')"
+            tab.wait_for("String.fromCharCode(...cells.filter((_, i) => i %% 4 === 0)).includes('%s')"
                          % MENU_TEXT.decode(), 30)
             to_menu.append(quiet(tab) / 1024)
             if run < 2:

@@ -12,6 +12,11 @@
 //     DOSHOST_WAV      a WAV file of the sound rendered on the virtual clock
 //     DOSHOST_SEED     the virtual time of day at the start, in microseconds
 //                      after midnight (0 when unset): random choices follow it
+//
+// A DOSHOST that names no host, a number setting that is no whole number in
+// its range, or a dump or WAV into a folder that is not there is refused with
+// a line naming the setting and exit code 1, before the program starts; a
+// dump or WAV that cannot be written is told about and the exit code is 1.
 //   DOSHOST=door                a BBS door (platform/door/door_host.h), for the
 //                               programs that are doors:
 //     DOSHOST_DROPFILE    the drop file the BBS wrote (DOOR32.SYS, DOOR.SYS, DORINFOn.DEF)
@@ -28,16 +33,20 @@
 //     DOSHOST_WEB_IDLE      minutes without a key before a session ends (10)
 //     DOSHOST_WEB_SESSIONS  the folder of the sessions' own folders (web-sessions)
 //     DOSHOST_WEB_ORIGIN    page origins allowed besides the server's own, by commas
-//     DOSHOST_SEED          a fixed time of day for the sessions' choices (tests)
+//     DOSHOST_SEED          a time of day that stands still, for the sessions' choices (tests)
 //     DOSHOST_WEB_SNAPS     a folder for pictures a test asks for (tests)
 //   DOSHOST=web-session         one reader's session, as the server starts it
 //     DOSHOST_WEB_FD        its socket to the server
 //     DOSHOST_WEB_DATA      the server's folder, for the data files
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -45,6 +54,7 @@
 #include <system_error>
 
 #include "platform/core/dosfile.h"
+#include "platform/core/end_signals.h"
 #include "platform/headless/headless_host.h"
 #include "platform/launch_hosts.h"
 #include "platform/render/render.h"
@@ -58,50 +68,104 @@ std::string Env(const char* name) {
   return v ? v : "";
 }
 
-void WriteDump(const std::string& prefix, const Machine& m) {
-  if (FILE* f = std::fopen((prefix + ".txt").c_str(), "w")) {
-    std::string text = ScreenText(m) + "\n" + ScreenAttrs(m);
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-  }
-  WritePng(prefix + ".png", RenderScreen(m, true));
+constexpr int kSettingRefused = 1;  // the exit code of a setting the launcher cannot take
+constexpr int64_t kDayUs = int64_t{86400} * 1000000;
+constexpr int kMaxIdleMinutes = 24 * 60;
+
+// A whole number setting within [low, high], or `fallback` when unset. A
+// setting that is no such number is refused with a line naming it: false.
+bool EnvNumber(const char* name, int64_t low, int64_t high, int64_t fallback, int64_t& value) {
+  std::string v = Env(name);
+  value = fallback;
+  if (v.empty()) return true;
+  auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), value);
+  if (error == std::errc() && end == v.data() + v.size() && value >= low && value <= high)
+    return true;
+  std::fprintf(stderr, "%s=%s is not a whole number from %lld to %lld.\n", name, v.c_str(),
+               static_cast<long long>(low), static_cast<long long>(high));
+  return false;
 }
 
-void Put16(FILE* f, uint16_t v) { std::fputc(v & 255, f), std::fputc(v >> 8, f); }
-void Put32(FILE* f, uint32_t v) {
-  Put16(f, static_cast<uint16_t>(v & 0xFFFF));
-  Put16(f, static_cast<uint16_t>(v >> 16));
+// The folder a path prefix writes into exists: else a line naming the setting.
+bool FolderExists(const char* setting, const std::string& path) {
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  struct stat st;
+  if (folder.empty() || (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) return true;
+  std::fprintf(stderr, "%s=%s: there is no folder %s.\n", setting, path.c_str(), folder.c_str());
+  return false;
 }
 
-void WriteWav(const std::string& path, const std::vector<int16_t>& audio, int rate_hz) {
+// Writes the whole file; false, with a line naming the setting, when it
+// cannot be written.
+bool WriteWhole(const char* setting, const std::string& path, const std::string& bytes) {
+  errno = 0;
   FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return;
-  uint32_t bytes = static_cast<uint32_t>(audio.size() * 2);
-  std::fputs("RIFF", f), Put32(f, 36 + bytes), std::fputs("WAVEfmt ", f);
-  Put32(f, 16), Put16(f, 1), Put16(f, 2), Put32(f, rate_hz), Put32(f, rate_hz * 4);
-  Put16(f, 4), Put16(f, 16), std::fputs("data", f), Put32(f, bytes);
-  for (int16_t s : audio) Put16(f, static_cast<uint16_t>(s));
-  std::fclose(f);
+  bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  if (f && std::fclose(f) != 0) ok = false;
+  if (!ok)
+    std::fprintf(stderr, "%s: %s cannot be written: %s.\n", setting, path.c_str(),
+                 std::strerror(errno != 0 ? errno : EIO));
+  return ok;
 }
 
+bool WriteDump(const std::string& prefix, const Machine& m) {
+  bool ok = WriteWhole("DOSHOST_DUMP", prefix + ".txt", ScreenText(m) + "\n" + ScreenAttrs(m));
+  errno = 0;
+  if (!WritePng(prefix + ".png", RenderScreen(m, true))) {
+    std::fprintf(stderr, "DOSHOST_DUMP: %s.png cannot be written: %s.\n", prefix.c_str(),
+                 std::strerror(errno != 0 ? errno : EIO));
+    ok = false;
+  }
+  return ok;
+}
+
+void Put16(std::string& out, uint16_t v) {
+  out += static_cast<char>(v & 255);
+  out += static_cast<char>(v >> 8);
+}
+void Put32(std::string& out, uint32_t v) {
+  Put16(out, static_cast<uint16_t>(v & 0xFFFF));
+  Put16(out, static_cast<uint16_t>(v >> 16));
+}
+
+bool WriteWav(const std::string& path, const std::vector<int16_t>& audio, int rate_hz) {
+  uint32_t bytes = static_cast<uint32_t>(audio.size() * 2);
+  const uint32_t rate = static_cast<uint32_t>(rate_hz);
+  std::string out = "RIFF";
+  Put32(out, 36 + bytes), out += "WAVEfmt ";
+  Put32(out, 16), Put16(out, 1), Put16(out, 2), Put32(out, rate), Put32(out, rate * 4);
+  Put16(out, 4), Put16(out, 16), out += "data", Put32(out, bytes);
+  for (int16_t s : audio) Put16(out, static_cast<uint16_t>(s));
+  return WriteWhole("DOSHOST_WAV", path, out);
+}
+
+// The headless run. A setting it cannot take ends it before the program
+// starts; a dump or WAV that cannot be written is told about after the run,
+// which then ends with kSettingRefused.
 int RunHeadless(const std::vector<std::string>& args, const ProgramMain& program) {
   HeadlessHost host;
-  host.time_of_day_start_us = std::strtoll(Env("DOSHOST_SEED").c_str(), nullptr, 10);
+  const std::string prefix = Env("DOSHOST_DUMP"), wav = Env("DOSHOST_WAV");
+  if (!EnvNumber("DOSHOST_SEED", 0, kDayUs - 1, 0, host.time_of_day_start_us) ||
+      (!prefix.empty() && !FolderExists("DOSHOST_DUMP", prefix)) ||
+      (!wav.empty() && !FolderExists("DOSHOST_WAV", wav)))
+    return kSettingRefused;
   try {
     host.AddScript(Env("DOSHOST_SCRIPT"));
   } catch (const std::invalid_argument& e) {
     std::fprintf(stderr, "DOSHOST_SCRIPT cannot be read: %s\n", e.what());
-    return 1;
+    return kSettingRefused;
   }
+  InstallEndSignals();
   int code = RunWithHost(host, args, program);
-  std::string prefix = Env("DOSHOST_DUMP");
+  bool written = true;
   if (!prefix.empty()) {
-    WriteDump(prefix, *host.final_machine);
-    for (const Snapshot& s : host.snapshots) WriteDump(prefix + "-" + s.name, *s.machine);
+    written = WriteDump(prefix, *host.final_machine) && written;
+    for (const Snapshot& s : host.snapshots)
+      written = WriteDump(prefix + "-" + s.name, *s.machine) && written;
   }
-  std::string wav = Env("DOSHOST_WAV");
-  if (!wav.empty() && host.audio_rate_hz > 0) WriteWav(wav, host.audio, host.audio_rate_hz);
-  return code;
+  if (!wav.empty() && host.audio_rate_hz > 0)
+    written = WriteWav(wav, host.audio, host.audio_rate_hz) && written;
+  return written ? code : kSettingRefused;
 }
 
 // The program's own executable: the link the system keeps for it, or else its
@@ -121,11 +185,6 @@ std::string ShareFolder(const char* argv0, std::string_view share_name) {
   return (exe.parent_path().parent_path() / "share" / share_name).string();
 }
 
-int EnvNumber(const char* name, int fallback) {
-  std::string v = Env(name);
-  return v.empty() ? fallback : static_cast<int>(std::strtol(v.c_str(), nullptr, 10));
-}
-
 int RunDoor(const std::vector<std::string>& args, const ProgramMain& program,
             const InteractiveHosts& hosts) {
   if (!hosts.door) {
@@ -134,8 +193,12 @@ int RunDoor(const std::vector<std::string>& args, const ProgramMain& program,
   }
   door::DoorSettings s;
   s.drop_file = Env("DOSHOST_DROPFILE");
-  s.connect_port = EnvNumber("DOSHOST_DOOR_PORT", 0);
-  s.idle_minutes = std::max(1, EnvNumber("DOSHOST_DOOR_IDLE", s.idle_minutes));
+  int64_t port = 0, idle = 0;
+  if (!EnvNumber("DOSHOST_DOOR_PORT", 1, 65535, 0, port) ||
+      !EnvNumber("DOSHOST_DOOR_IDLE", 1, kMaxIdleMinutes, s.idle_minutes, idle))
+    return kSettingRefused;
+  s.connect_port = static_cast<int>(port);
+  s.idle_minutes = static_cast<int>(idle);
   s.ice_colour = Env("DOSHOST_DOOR_ICE") == "1";
   s.del_is_delete = Env("DOSHOST_DOOR_DEL") == "delete";
   s.virtual_clock = Env("DOSHOST_DOOR_CLOCK") == "virtual";
@@ -149,19 +212,24 @@ int RunDoor(const std::vector<std::string>& args, const ProgramMain& program,
   return RunWithHost(*host, args, program);
 }
 
-web::WebSettings ReadWebSettings() {
-  web::WebSettings s;
+// The web host's settings; false when one was refused.
+bool ReadWebSettings(web::WebSettings& s) {
+  int64_t readers = 0, idle = 0, fd = 0, seed = 0;
+  if (!EnvNumber("DOSHOST_WEB_READERS", 1, 10000, s.readers, readers) ||
+      !EnvNumber("DOSHOST_WEB_IDLE", 1, kMaxIdleMinutes, s.idle_minutes, idle) ||
+      !EnvNumber("DOSHOST_WEB_FD", 0, 1 << 20, -1, fd) ||
+      !EnvNumber("DOSHOST_SEED", 0, kDayUs - 1, -1, seed))
+    return false;
+  s.readers = static_cast<int>(readers);
+  s.idle_minutes = static_cast<int>(idle);
+  s.session_fd = static_cast<int>(fd);
+  s.seed_us = seed;
   if (!Env("DOSHOST_WEB_ADDRESS").empty()) s.address = Env("DOSHOST_WEB_ADDRESS");
-  s.readers = std::max(1, EnvNumber("DOSHOST_WEB_READERS", s.readers));
-  s.idle_minutes = std::max(1, EnvNumber("DOSHOST_WEB_IDLE", s.idle_minutes));
   if (!Env("DOSHOST_WEB_SESSIONS").empty()) s.sessions_folder = Env("DOSHOST_WEB_SESSIONS");
   s.origins = Env("DOSHOST_WEB_ORIGIN");
-  s.session_fd = EnvNumber("DOSHOST_WEB_FD", -1);
   s.data_folder = Env("DOSHOST_WEB_DATA");
   s.snaps_folder = Env("DOSHOST_WEB_SNAPS");
-  if (!Env("DOSHOST_SEED").empty())
-    s.seed_us = std::strtoll(Env("DOSHOST_SEED").c_str(), nullptr, 10);
-  return s;
+  return true;
 }
 
 int RunWeb(const std::string& which, char* argv0, const std::vector<std::string>& args,
@@ -170,7 +238,8 @@ int RunWeb(const std::string& which, char* argv0, const std::vector<std::string>
     std::fprintf(stderr, "This program does not serve itself to browsers.\n");
     return 1;
   }
-  web::WebSettings s = ReadWebSettings();
+  web::WebSettings s;
+  if (!ReadWebSettings(s)) return kSettingRefused;
   if (which == "web") {
     std::filesystem::path exe = ExecutablePath(argv0);
     if (exe.empty()) {
@@ -199,6 +268,11 @@ int Launch(int argc, char** argv, const ProgramMain& program, std::string_view s
   if (which == "door") return RunDoor(args, program, hosts);
   if (which == "web" || which == "web-session")
     return RunWeb(which, argc > 0 ? argv[0] : nullptr, args, program, hosts);
+  if (!which.empty() && which != "terminal" && which != "sdl") {
+    std::fprintf(stderr, "DOSHOST=%s is no host: terminal, sdl, headless, door or web.\n",
+                 which.c_str());
+    return kSettingRefused;
+  }
   std::unique_ptr<Host> host = which == "sdl" && hosts.window ? hosts.window() : hosts.terminal();
   return RunWithHost(*host, args, program);
 }

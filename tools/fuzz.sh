@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `make fuzz`: builds the libFuzzer targets of tests/fuzz/ with the fuzz preset
 # (clang 16) and runs each for FUZZ_SECONDS (600), FUZZ_JOBS (the number of
-# cores) at a time, every target from its seed corpus in the tree. New inputs
+# cores) at a time, every target from its seed corpus in the tree (or only
+# those named in FUZZ_TARGETS, separated by spaces). New inputs
 # gather in build-fuzz/corpus/NAME, logs in build-fuzz/logs/NAME.log, crashes
 # in build-fuzz/crashes/. Prints the executions of each target; fails when one
 # of them found a crash.
@@ -20,7 +21,7 @@ if ! cmake --build --preset fuzz -j "$jobs" >"$out/logs/build.log" 2>&1; then
   tail -40 "$out/logs/build.log"
   exit 1
 fi
-targets=$(cd tests/fuzz/corpus && ls)
+targets=${FUZZ_TARGETS:-$(cd tests/fuzz/corpus && ls)}
 run_one() {
   local name=$1
   mkdir -p "$out/corpus/$name"

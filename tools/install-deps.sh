@@ -5,16 +5,16 @@
 #   install-deps.sh NAME...     those packages (tools/fuzz.sh asks for clang 16)
 set -euo pipefail
 # The programs: the compiler and build tools, the content builders (python3),
-# the libraries (Boost for Beast, the web host's HTTP and WebSocket), and
-# lrzsz, whose sz the door sends files with.
+# the libraries (Boost for Beast, the web host's HTTP and WebSocket), lrzsz,
+# whose sz the door sends files with, and scdoc, which makes the manual pages.
 programs=(cmake g++ make pkg-config python3 libsdl2-dev libadplug-dev zlib1g-dev libtelnet-dev
-          libboost-dev lrzsz)
+          libboost-dev lrzsz scdoc)
 # The tests and benchmarks: GoogleTest, the terminals they play (tmux, pyte),
 # the tools they compare with (adplay, ImageMagick's identify), the format check,
-# seabios, whose VGA BIOS the font tables were taken from, and the browser the
-# web host is read in (Chromium; not the luit package, which breaks the
-# x11-utils that Chromium needs).
-tests=(libgtest-dev libgmock-dev tmux python3-pyte adplay imagemagick clang-format seabios
+# seabios, whose VGA BIOS the font tables were taken from, man, which reads the
+# installed manual pages, and the browser the web host is read in (Chromium;
+# not the luit package, which breaks the x11-utils that Chromium needs).
+tests=(libgtest-dev libgmock-dev tmux python3-pyte adplay imagemagick clang-format seabios man-db
        chromium)
 if [ $# -eq 0 ]; then
   pkgs=("${programs[@]}" "${tests[@]}")

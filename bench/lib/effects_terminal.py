@@ -5,7 +5,8 @@
 
 1. The effects' figures measured by the program itself with the terminal
    host's look for input in every poll.
-2. The bytes a second the terminal host writes while each effect runs
+2. The sand's frames a second as it runs, with its own pacing.
+3. The bytes a second the terminal host writes while each effect runs
    (plasma at Speed 20, sand, credits), in 24-bit colour and in 256 colours.
    The script reads everything at once, as a fast local terminal would.
 
@@ -25,6 +26,7 @@ import time
 
 ROWS, COLS = 30, 100
 WINDOWS, WINDOW_S, SETTLE_S = 5, 1.0, 1.5
+PACED_RUNS, PACED_S = 5, 3.0
 
 
 def spawn(args, colour, cwd):
@@ -109,6 +111,17 @@ def main():
         print("terminal host (pseudo-terminal, 24-bit colour):")
         for line in open(out):
             print("  " + line.rstrip())
+
+        # The sand as it runs, paced, for PACED_S while grains fall; the same
+        # figure for the window comes from effects_window.py.
+        paced = []
+        for _ in range(PACED_RUNS):
+            proc, master = spawn([bench, "sand-paced", out, "0"], "truecolor", work)
+            reader = Reader(master)
+            reader.pump(PACED_S)
+            finish(proc, reader, b"\x1b")
+            paced.append(float(open(out).read().split()[0]))
+        report("sand frames a second, paced, grains falling, terminal host", paced, "frames/s")
 
         for effect, key in (("plasma", b"\x1b"), ("sand", b"\x1b"), ("credits", b" ")):
             for colour in ("truecolor", "256"):

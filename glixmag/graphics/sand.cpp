@@ -103,6 +103,7 @@ void SandFrame() {
   }
   while (Sand.count < kGrainsInFlight) PourNewGrain(1 + Random(8));
   if (Random(10000) > 9997) Sand.pour = RandomPourColumn();
+  ++Sand.frames;
 }
 
 void RunSand() {

@@ -29,6 +29,7 @@ struct SandField {
   int count;
   int columns[kSandColumns];  // pile height of each column in pixels
   int pour;                   // the column new grains start in, 30..629
+  int64_t frames;             // frames run since the start
 };
 
 extern SandField Sand;

@@ -78,6 +78,7 @@ void MusicKit::PlayerStart() {
   if (state_ != KitState::kSelected) return;
   player_->rewind(0);
   tick_phase_ = 0;
+  for (DcBlocker& channel : line_out_) channel.Reset();  // a restart sounds as the first start
   state_ = KitState::kPlaying;
 }
 
@@ -149,6 +150,7 @@ void MusicKit::Render(int16_t* stereo, int frames) {
     int n = static_cast<int>(std::min<int64_t>({frames - done, until_tick, kChunkFrames}));
     int16_t* out = stereo + 2 * done;
     opl_->update(out, n);
+    for (int i = 0; i < 2 * n; ++i) out[i] = line_out_[i & 1].Step(out[i]);
     tick_phase_ -= kTickNumerator * n;
     if (state_ == KitState::kFading) {
       // Gain falls along (left / length)^2: a soft curve that ends in true silence.

@@ -24,6 +24,7 @@
 #include <mutex>
 
 #include "glixmag/content/tunes.h"
+#include "glixmag/shell/dc_blocker.h"
 
 class Copl;
 class ChscPlayer;
@@ -66,6 +67,7 @@ class MusicKit {
   bool audio_open_ = false;
   std::unique_ptr<Copl> opl_;
   std::unique_ptr<ChscPlayer> player_;
+  DcBlocker line_out_[2]{DcBlocker(kRateHz), DcBlocker(kRateHz)};  // left, right
   int64_t tick_phase_ = 0;   // counts up by 182 a frame; a tick is rate * 10
   int32_t fade_left_ = 0;    // frames of fade still to go
   int32_t fade_frames_ = 1;  // length of the whole fade

@@ -222,7 +222,7 @@ uint8_t* TextBuffer() { return M().cells.data(); }
 uint8_t ReadKeyboardPort() {
   Machine& m = M();
   HostTurn(m, m.now_us, true);
-  return m.keyboard.port60;
+  return ReadPort60(m);
 }
 
 }  // namespace dos

@@ -49,7 +49,13 @@ std::string MatchEntry(const std::string& dir, const std::string& part) {
 // not a file to read).
 int OpenForReading(std::string_view dos_name, FILE*& f) {
   SafePoint();
-  f = std::fopen(HostPath(dos_name).c_str(), "rb");
+  const std::string path = HostPath(dos_name);
+  for (;;) {
+    errno = 0;
+    f = std::fopen(path.c_str(), "rb");
+    if (f || errno != EINTR) break;
+    SafePoint();  // a pipe's open waits for its writer: an end asked for meanwhile ends here
+  }
   if (!f) return errno ? errno : 2;
   struct stat st;
   if (::fstat(::fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -145,6 +151,11 @@ int TextReader::Get() {
   }
   if (ended_ || !f_) return EOF;
   int c = std::getc(f_);
+  while (c == EOF && std::ferror(f_) && errno == EINTR) {  // a signal while a pipe is read
+    std::clearerr(f_);
+    SafePoint();
+    c = std::getc(f_);
+  }
   if (c == EOF || c == 26) {
     ended_ = true;
     return EOF;
@@ -191,8 +202,10 @@ int TextWriter::Create(std::string_view dos_name) {
 void TextWriter::Write(std::string_view text) {
   SafePoint();
   FILE* f = file_.Stream();
-  if (f && !text.empty() && std::fwrite(text.data(), 1, text.size(), f) != text.size() && !error_)
-    error_ = errno ? errno : kErrDiskWrite;
+  if (f && !text.empty() && std::fwrite(text.data(), 1, text.size(), f) != text.size()) {
+    if (errno == EINTR) SafePoint();  // a signal while a pipe took the text: an end ends here
+    if (!error_) error_ = errno ? errno : kErrDiskWrite;
+  }
 }
 
 void TextWriter::WriteLine(std::string_view text) {
@@ -211,6 +224,24 @@ int TextWriter::Close() {
   return error_;
 }
 
+int CloseTogether(TextWriter& first, TextWriter& second) {
+  if (!first.file_.Active() || !second.file_.Active()) {
+    int error = first.Close();
+    int other = second.Close();
+    return error != 0 ? error : other;
+  }
+  SafePoint();  // an end asked for now still leaves the old files
+  int error = first.error_ != 0 ? first.error_ : second.error_;
+  if (error != 0) {
+    first.file_.Abandon();
+    second.file_.Abandon();
+  } else {
+    error = CommitTogether(first.file_, second.file_);
+  }
+  first.error_ = second.error_ = error;
+  return error;
+}
+
 // ---- record files ----
 
 RecordReader::~RecordReader() { Close(); }
@@ -218,7 +249,10 @@ RecordReader::~RecordReader() { Close(); }
 int RecordReader::Open(std::string_view dos_name, size_t record_size) {
   SafePoint();
   Close();
-  int fd = ::open(HostPath(dos_name).c_str(), O_RDONLY | O_CLOEXEC);
+  const std::string path = HostPath(dos_name);
+  int fd;
+  while ((fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC)) < 0 && errno == EINTR)
+    SafePoint();  // a pipe's open waits for its writer: an end asked for meanwhile ends here
   if (fd < 0) return errno ? errno : 2;
   struct stat st;
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -307,6 +341,7 @@ bool BinaryFile::Write(const void* buf, size_t n) {
   SafePoint();
   if (!f_) return false;
   if (std::fwrite(buf, 1, n, f_) == n) return true;
+  if (errno == EINTR) SafePoint();
   if (!error_) error_ = errno ? errno : kErrDiskWrite;
   return false;
 }

@@ -13,7 +13,9 @@
 // replaces the old file only when Close finds it complete
 // (file_replacement.h): after a write that failed, or when the writer is
 // destroyed without Close (a run-time error, an end signal), the old file
-// stays as it was. Every call is a safe point of the run time (runtime.h):
+// stays as it was. A pipe (an input or output that is a FIFO) may keep an
+// open, a read or a write waiting; an end signal meanwhile ends the program
+// there, as at any safe point. Every call is a safe point of the run time (runtime.h):
 // an end that was asked for ends the program there.
 #pragma once
 
@@ -95,9 +97,15 @@ class TextWriter {
   int Close();
 
  private:
+  friend int CloseTogether(TextWriter& first, TextWriter& second);
   FileReplacement file_;
   int error_ = 0;
 };
+
+// Closes two writers as a pair (file_replacement.h): both new versions take
+// their places, or neither does and both old files stay. 0, or the error
+// number of the first failure.
+int CloseTogether(TextWriter& first, TextWriter& second);
 
 // A file read as fixed-size records, front to back, never written. The bytes
 // are read with pread into a window of a megabyte that moves along with the

@@ -1,5 +1,6 @@
 #include "platform/core/keyboard.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/core/machine.h"
@@ -145,6 +146,7 @@ void Send(Keyboard& k, uint8_t byte) {
   k.sent.push_back(byte);
   if (k.sent.size() > kSentBytes) k.sent.pop_front();
   k.port60 = byte;
+  k.port60_read = false;
 }
 
 void SendCode(Keyboard& k, Key key, bool release) {
@@ -152,6 +154,13 @@ void SendCode(Keyboard& k, Key key, bool release) {
   if (key == Key::kNone) return;
   if (f.grey) Send(k, 0xE0);
   Send(k, static_cast<uint8_t>(f.make | (release ? 0x80 : 0)));
+}
+
+void Release(Keyboard& k) {
+  SendCode(k, k.down, true);
+  k.down = Key::kNone;
+  k.release_due_us = -1;
+  k.release_reported = false;
 }
 
 void Queue(Keyboard& k, KeyPress pair) {
@@ -233,9 +242,10 @@ void KeyDown(Machine& m, Key key, int mods, bool release_reported, bool queue) {
   KeyStroke s = StrokeFor(key, mods);
   if (s.make_bytes > 0) {
     // A key assumed to be up by now goes up before the next comes down.
-    if (k.release_due_us >= 0) KeyUp(m, k.down);
+    if (k.release_due_us >= 0) Release(k);
     SendCode(k, key, false);
     k.down = key;
+    k.down_us = m.now_us;
     k.release_due_us = release_reported ? -1 : m.now_us + kAssumedReleaseUs;
   }
   if (s.ends_program) throw ProgramExit{255};
@@ -245,11 +255,24 @@ void KeyDown(Machine& m, Key key, int mods, bool release_reported, bool queue) {
 void KeyUp(Machine& m, Key key) {
   Keyboard& k = m.keyboard;
   if (key == Key::kNone) return;
-  SendCode(k, key, true);
-  if (key == k.down) {
-    k.down = Key::kNone;
-    k.release_due_us = -1;
+  if (key != k.down) {
+    SendCode(k, key, true);
+    return;
   }
+  const int64_t latest_us = k.down_us + kAssumedReleaseUs;
+  if (!k.port60_read && m.now_us < latest_us) {
+    k.release_due_us = latest_us;  // the make code is still to be seen
+    k.release_reported = true;
+    return;
+  }
+  Release(k);
+}
+
+uint8_t ReadPort60(Machine& m) {
+  Keyboard& k = m.keyboard;
+  k.port60_read = true;
+  if (k.release_reported) k.release_due_us = std::min(k.release_due_us, m.now_us);
+  return k.port60;
 }
 
 void TypeChar(Machine& m, uint8_t ch) {
@@ -274,11 +297,7 @@ KeyPress PairForChar(uint8_t ch) {
 
 void ServiceKeyboard(Machine& m) {
   Keyboard& k = m.keyboard;
-  if (k.release_due_us >= 0 && m.now_us >= k.release_due_us) {
-    Key key = k.down;
-    k.release_due_us = -1;
-    KeyUp(m, key);
-  }
+  if (k.release_due_us >= 0 && m.now_us >= k.release_due_us) Release(k);
   while (!k.held.empty() && k.queue.size() < kTypeAheadKeys) {
     k.queue.push_back(k.held.front());
     k.held.pop_front();

@@ -15,7 +15,10 @@
 //    the key's set-1 make code as it goes down, make | 80h (the break code)
 //    as it goes up, each after an E0h prefix for the grey keys. A host that
 //    cannot see releases (most terminals) lets the model assume one
-//    kAssumedReleaseUs after the press.
+//    kAssumedReleaseUs after the press. A reported release that comes before
+//    the program has read the make code at the port (a press and release
+//    that a window hands over together) waits until it has, or until that
+//    time, so that a program watching the port always sees the key go down.
 //  - Ctrl-C and Ctrl-Break end the program at once with exit code 255.
 #pragma once
 
@@ -177,10 +180,13 @@ struct Keyboard {
   std::deque<KeyPress> held;   // typed while the buffer was full
   bool scan_pending = false;   // GetKey gave 0; the scan code comes next
   uint8_t pending_scan = 0;
-  uint8_t port60 = 0;           // the controller's last byte
-  std::deque<uint8_t> sent;     // the bytes the keyboard sent lately, oldest first
-  Key down = Key::kNone;        // the last key pressed, while it is down
-  int64_t release_due_us = -1;  // its assumed release, or -1
+  uint8_t port60 = 0;             // the controller's last byte
+  std::deque<uint8_t> sent;       // the bytes the keyboard sent lately, oldest first
+  bool port60_read = false;       // the program has read the port's byte
+  Key down = Key::kNone;          // the last key pressed, while it is down
+  int64_t down_us = 0;            // when it went down
+  int64_t release_due_us = -1;    // its assumed or held-back release, or -1
+  bool release_reported = false;  // ... which the host reported already
 };
 
 // A key goes down at the machine's time. `release_reported`: the host will
@@ -197,6 +203,10 @@ void QueuePair(Machine& m, KeyPress pair);
 // The pair for a character whose key went down already: the scan code of the
 // key that types it on a US keyboard, 0 if none.
 KeyPress PairForChar(uint8_t ch);
+
+// The byte at port 60h, as the program reads it. A release held back for
+// this read follows at the next service.
+uint8_t ReadPort60(Machine& m);
 
 // Moves held keys into the buffer and gives an assumed release that is due.
 // The console services call it whenever the host has had its turn.

@@ -46,6 +46,10 @@ extern int polls_due_in;                     // safe points until the next poll
 void ReachSafePoint();
 }  // namespace detail
 
+// The exit code of an end asked for from outside, or 0: for a host that
+// waits in a loop of its own.
+inline int EndRequested() { return detail::end_code; }
+
 // A safe point: ProgramExit when an end was requested. Every 256th call also
 // gives the host a look at its input and signals without waiting
 // (Host::Poll), so that a Ctrl-Break typed during a long pass is seen. Never

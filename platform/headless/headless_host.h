@@ -42,6 +42,9 @@
 namespace dos {
 
 constexpr int kScriptExhausted = 254;
+// The latest time a script may name (about 31 years); a later one, or a time
+// that is not a whole number of milliseconds, is an invalid_argument.
+constexpr int64_t kLongestScriptMs = int64_t{1000000} * 1000000;
 constexpr int64_t kPollsAfterScriptMs = 10000;
 
 struct Snapshot {

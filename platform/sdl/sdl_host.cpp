@@ -5,11 +5,13 @@
 // black bars. The image is first enlarged by whole pixels (nearest neighbour)
 // and then brought to the window size with linear filtering, so the text
 // stays sharp at any window size. Frames come when the frame schedule says
-// one is due, at most one a retrace, and are drawn only when the picture (or
+// one is due, at most one a retrace, in the program's waits (in its polls only
+// when it has not waited for a while), and are drawn only when the picture (or
 // the blink phase it shows) differs from the one in the window.
 //
 // Time is the wall clock: m.now_us counts the microseconds since Start. A wait
-// sleeps in SDL_WaitEventTimeout, so waiting for a key costs no CPU.
+// sleeps in SDL_WaitEventTimeout, so waiting for a key costs no CPU. The end
+// signals are the platform's own (end_signals.h), not SDL's quit event.
 #include "platform/sdl/sdl_host.h"
 
 #include <SDL.h>
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "platform/audio/sdl_audio.h"
+#include "platform/core/end_signals.h"
 #include "platform/core/runtime.h"
 #include "platform/core/vga.h"
 #include "platform/render/render.h"
@@ -34,6 +37,8 @@ namespace {
 
 constexpr int64_t kLongestSleepUs = 250000;  // a safety net for direct screen writes
 constexpr int kBellHz = 800, kBellMs = 200;
+constexpr int64_t kPollPumpUs = 1000;
+constexpr int64_t kPollFrameAfterUs = 2 * kRetracePeriodUs;
 
 // The program's own name, as it was started.
 const char* WindowTitle() { return program_invocation_short_name; }
@@ -43,6 +48,9 @@ class SdlHost final : public Host {
   ~SdlHost() override { Close(); }
 
   void Start(Machine& m) override {
+    // SIGTERM is an end signal as on every host (143), not a closed window.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    InstallEndSignals();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) Fail(SDL_GetError());
     video_ = true;
     // Without a display SDL falls back to drivers that show nothing; those
@@ -81,15 +89,14 @@ class SdlHost final : public Host {
 
   void Wait(Machine& m, int64_t until_us, bool wake_on_input) override {
     frames_.ProgramRan();
-    bool woke = Pump(m);
     m.now_us = std::max(m.now_us, Now());
-    // A poll: the one chance to show a due frame. The clock is not moved on by
-    // the time the frame took, so a poll right after a retrace began still sees it.
     if (until_us <= m.now_us) {
-      if (FrameDue(m) <= m.now_us) Present(m, BlinkVisible(m.now_us));
+      LookWhileRunning(m);
       return;
     }
+    bool woke = Pump(m);
     for (;;) {
+      if (int code = EndRequested()) throw ProgramExit{code};
       if (wake_on_input && woke) return;
       if (FrameDue(m) <= m.now_us && TimeToPresent(m, until_us)) {
         Present(m, BlinkVisible(m.now_us));
@@ -166,8 +173,21 @@ class SdlHost final : public Host {
     return base_us_ + std::chrono::duration_cast<std::chrono::microseconds>(d).count();
   }
 
+  // A look at the window while the program runs: its events at most once
+  // every kPollPumpUs, and a frame only for a program that has not waited
+  // for a whole retrace. A program that waits for the retrace gets its
+  // frames in those waits, outside the time it counts as its own (the sand
+  // measures a budget of milliseconds a retrace). The clock is not moved on
+  // by the time a frame took, so a poll right after a retrace began still sees it.
+  void LookWhileRunning(Machine& m) {
+    if (m.now_us - pumped_us_ >= kPollPumpUs) Pump(m);
+    if (FrameDue(m) <= m.now_us && m.now_us - shown_us_ >= kPollFrameAfterUs)
+      Present(m, BlinkVisible(m.now_us));
+  }
+
   // Handles the waiting events; true when one of them queued a key.
   bool Pump(Machine& m) {
+    pumped_us_ = m.now_us;
     bool woke = false;
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) woke |= Handle(m, ev);
@@ -193,6 +213,7 @@ class SdlHost final : public Host {
     const bool same =
         frames_.Valid() && !window_dirty_ && next_ == shown_ && blink_visible == shown_blink_;
     frames_.Shown(m.now_us);
+    shown_us_ = m.now_us;
     if (same) return;
     std::swap(shown_, next_);
     shown_blink_ = blink_visible;
@@ -293,7 +314,9 @@ class SdlHost final : public Host {
   sdlkeys::Keyboard keyboard_;
   std::chrono::steady_clock::time_point t0_{};
   int64_t base_us_ = 0;
-  int64_t present_cost_us_ = 1000;  // running mean of the time a frame takes
+  int64_t present_cost_us_ = 1000;    // running mean of the time a frame takes
+  int64_t shown_us_ = 0;              // the last frame's time
+  int64_t pumped_us_ = -kPollPumpUs;  // the last look at the window's events
 };
 
 }  // namespace

@@ -85,8 +85,8 @@ void AnsiHost::ComposeFrame(Machine& m, std::string& out) {
     renderer_.Flush(view_, out);
     return;
   }
-  window_top_ =
-      ChooseWindowTop(picture_, view_, have_last_view_ ? &last_view_ : nullptr, window_top_, view_rows_);
+  window_top_ = ChooseWindowTop(picture_, view_, have_last_view_ ? &last_view_ : nullptr,
+                                window_top_, view_rows_);
   last_view_ = view_;
   have_last_view_ = true;
   CutWindow(view_, window_top_, view_rows_, window_view_);

@@ -37,13 +37,13 @@ namespace dos {
 
 struct KeyEvent {
   enum Kind : uint8_t {
-    kDown,          // `key` went down with `mods`
-    kUp,            // `key` went up (kitty event type 3)
-    kChar,          // `ch` was typed: a code page 437 character
-    kKittyReply,    // the terminal answered the kitty keyboard flags query
-    kDeviceReply,   // the terminal answered the device attributes query
-    kModeReply,     // DEC mode `number` is in state `value` (1 set, 2 reset, 0 unknown)
-    kPaletteReply,  // palette slot `number` holds `rgb16`
+    kDown,              // `key` went down with `mods`
+    kUp,                // `key` went up (kitty event type 3)
+    kChar,              // `ch` was typed: a code page 437 character
+    kKittyReply,        // the terminal answered the kitty keyboard flags query
+    kDeviceReply,       // the terminal answered the device attributes query
+    kModeReply,         // DEC mode `number` is in state `value` (1 set, 2 reset, 0 unknown)
+    kPaletteReply,      // palette slot `number` holds `rgb16`
     kCursorStyleReply,  // the cursor style (DECSCUSR) is `value`; -1 when not told
   };
   Kind kind = kDown;

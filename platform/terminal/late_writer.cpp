@@ -26,8 +26,7 @@ namespace {
   sigemptyset(&hup);
   sigaddset(&hup, SIGHUP);
   sigprocmask(SIG_UNBLOCK, &hup, nullptr);
-  for (int sig : {SIGINT, SIGTERM, SIGTSTP, SIGTTOU, SIGTTIN, SIGCONT, SIGWINCH, SIGPIPE,
-                  SIGALRM})
+  for (int sig : {SIGINT, SIGTERM, SIGTSTP, SIGTTOU, SIGTTIN, SIGCONT, SIGWINCH, SIGPIPE, SIGALRM})
     signal(sig, SIG_DFL);
   // The descriptor may block again once the program has ended and given the
   // terminal its modes back: the alarm ends a write that then hangs.

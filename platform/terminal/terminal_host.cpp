@@ -109,7 +109,7 @@ class TerminalHost : private TerminalWriter, public AnsiHost {
   int columns_ = kColumns, rows_ = kRows;
   bool ending_ = false;
   bool kitty_answered_ = false;
-  int meta_state_ = 0;  // DECRQM's answer for mode 1036: 1 set, 2 reset, 0 none
+  int meta_state_ = 0;     // DECRQM's answer for mode 1036: 1 set, 2 reset, 0 none
   int cursor_style_ = -1;  // DECRQSS's answer for DECSCUSR; -1 none
   SavedPalette saved_palette_;
   bool palette_answered_ = false;

@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/core/end_signals.h"
 #include "platform/core/runtime.h"
+#include "platform/core/temporary_files.h"
 
 namespace dos::tty {
 
@@ -70,9 +72,11 @@ void Wake() {
 void OnEndSignal(int sig) {
   if (g_end_signal != 0) {
     // Asked twice: the program did not get to its end, perhaps because the
-    // terminal takes nothing. The modes go back; nothing more is written.
+    // terminal takes nothing. The modes go back; nothing more is written;
+    // the temporary files go (once a file that takes its place is in it).
     if (g_is_raw) RestoreModes();
-    _exit(ExitCodeFor(sig));
+    EndNow(ExitCodeFor(sig));
+    return;
   }
   g_end_signal = sig;
   RequestEnd(ExitCodeFor(sig));  // for the next safe point of a program that never waits
@@ -193,7 +197,7 @@ void DrainWake() {
 
 int EndSignal() { return g_end_signal; }
 
-int ExitCodeFor(int sig) { return sig == SIGINT ? 255 : 128 + sig; }
+int ExitCodeFor(int sig) { return ExitCodeForSignal(sig); }
 
 bool TakeResize() {
   if (!g_resized) return false;

@@ -7,7 +7,7 @@
 // out: the host's normal end, exit(), SIGINT, SIGTERM and SIGHUP (which end
 // the program at its next safe point, a wait or a file operation
 // (runtime.h), so that its guards run; a second one ends it at once, writing
-// nothing to the terminal),
+// nothing to the terminal and removing the temporary files (temporary_files.h)),
 // the crash signals SIGSEGV, SIGBUS, SIGFPE, SIGABRT and SIGILL, and SIGQUIT,
 // after which the signal is raised again. A stop from outside (SIGTSTP) gives the terminal
 // back for the time the program is stopped; raw mode returns with SIGCONT. The escape codes that

@@ -129,6 +129,11 @@ async function handle(b) {
         dac[e + i] = 0xFF000000 | (b[4 + 3 * i] << 16) | (b[3 + 3 * i] << 8) | b[2 + 3 * i];
       drawAll(); break;
     }
+    case 9: {
+      for (let at = 1; at + 4 <= b.length; at += 4)
+        dac[b[at]] = 0xFF000000 | (b[at + 3] << 16) | (b[at + 2] << 8) | b[at + 1];
+      drawAll(); break;
+    }
     case 3: {
       const old = cursor.y * COLS + cursor.x;
       cursor = { shown: b[1] === 1, x: b[2], y: b[3], first: b[4], last: b[5] };

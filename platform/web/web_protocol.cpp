@@ -30,19 +30,34 @@ std::string ModeMessage(const Picture& p) {
   return s;
 }
 
-// The palette entries from the first that changed to the last that did.
-void PaletteMessage(const Picture& next, const Picture* shown, std::vector<std::string>& out) {
+// The palette entries from the first that differs from the page's to the
+// last that does (all of them for a new page).
+void PaletteMessage(const Picture& next, const Palette* page, std::vector<std::string>& out) {
   size_t first = 0, last = 255;
-  if (shown) {
-    while (first < 256 && next.rgb[first] == shown->rgb[first]) ++first;
+  if (page) {
+    while (first < 256 && next.rgb[first] == (*page)[first]) ++first;
     if (first == 256) return;
-    while (next.rgb[last] == shown->rgb[last]) --last;
+    while (next.rgb[last] == (*page)[last]) --last;
   }
   std::string s;
   Put8(s, kShowPalette), Put8(s, static_cast<unsigned>(first));
   for (size_t i = first; i <= last; ++i)
     Put8(s, next.rgb[i] >> 16), Put8(s, next.rgb[i] >> 8), Put8(s, next.rgb[i]);
   out.push_back(std::move(s));
+}
+
+// The entries the text colours show that differ from the page's: a text
+// mode's fade moves these alone.
+void ColourMessage(const Picture& next, Palette& page, std::vector<std::string>& out) {
+  std::string s;
+  for (uint8_t entry : next.colour_entries) {
+    if (next.rgb[entry] == page[entry]) continue;
+    page[entry] = next.rgb[entry];
+    if (s.empty()) Put8(s, kShowColours);
+    Put8(s, entry), Put8(s, next.rgb[entry] >> 16), Put8(s, next.rgb[entry] >> 8);
+    Put8(s, next.rgb[entry]);
+  }
+  if (!s.empty()) out.push_back(std::move(s));
 }
 
 bool SameCursor(const Picture& a, const Picture& b) {
@@ -110,7 +125,12 @@ void PictureEncoder::Encode(const Picture& next, std::vector<std::string>& out) 
                    next.aspect_h == shown_.aspect_h;
   if (!same_mode) out.push_back(ModeMessage(next));
   const Picture* shown = same_mode ? &shown_ : nullptr;
-  PaletteMessage(next, known_ ? &shown_ : nullptr, out);
+  if (known_ && next.text) {
+    ColourMessage(next, page_rgb_, out);
+  } else {
+    PaletteMessage(next, known_ ? &page_rgb_ : nullptr, out);
+    page_rgb_ = next.rgb;
+  }
   if (next.text) {
     CellsMessage(next, shown, out);
   } else {

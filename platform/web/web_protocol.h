@@ -10,6 +10,8 @@
 //   kShowMode u8 text, u16 width, u16 height, u8 aspect_w, u8 aspect_h
 //             (text: 80 x 25 cells; otherwise pixels). What was shown is gone.
 //   kShowPalette u8 first, then 3 bytes R, G, B (8-bit) for each entry from first
+//   kShowColours  for each entry: u8 entry, then R, G, B (8-bit): the text
+//             colours' entries that changed
 //   kShowCells u8 cursor shown, u8 x, u8 y, u8 first line, u8 last line, then
 //             zlib data: runs of u16 start cell, u16 count, and for each cell
 //             u8 character, u8 fg entry, u8 bg entry, u8 blink
@@ -45,7 +47,8 @@ enum ToPage : uint8_t {
   kPlayAudio,
   kSendFile,
   kSessionEnd,
-  kSnapped
+  kSnapped,
+  kShowColours
 };
 enum FromPage : uint8_t { kKeyDown = 1, kKeyUp, kSoundOn, kBlur, kSnap };
 
@@ -56,6 +59,8 @@ constexpr size_t kMaxPageMessage = 64;
 // the mode when it changed (then everything), the palette entries that
 // changed, the cells or pixel rows that changed. Nothing when the page
 // shows the picture already.
+using Palette = std::array<uint32_t, 256>;
+
 class PictureEncoder {
  public:
   void Encode(const Picture& next, std::vector<std::string>& out);
@@ -65,6 +70,7 @@ class PictureEncoder {
  private:
   bool known_ = false;
   Picture shown_;
+  Palette page_rgb_{};  // the DAC as the page has it
 };
 
 std::string AudioMessage(const int16_t* stereo, int frames, int rate_hz);

@@ -50,6 +50,7 @@ void DecodeListerRecord(const uint8_t* record, ListerUserRecord& user) {
 }
 
 std::string UsersDatPath(std::string_view directory) {
+  if (directory.empty()) return "users.dat";  // the current folder, not the root
   std::string name(directory);
   name += "\\users.dat";
   return name;

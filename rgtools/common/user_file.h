@@ -19,7 +19,8 @@ struct UserFile {
 
 // The file name: the directory text as given, then "\users.dat". Nothing is
 // trimmed, so a trailing backslash gives a doubled one (the file services
-// treat it as one separator).
+// treat it as one separator). An empty directory is the current folder:
+// "users.dat".
 std::string UsersDatPath(std::string_view directory);
 
 // Opens (or opens again, at record 0) the user file; false when it cannot be

@@ -47,8 +47,10 @@ static void CreateBulletin(dos::TextWriter& file, const std::string& name) {
   if (error != 0) dos::RunError(error, "WriteBulletins");
 }
 
-static void CloseBulletin(dos::TextWriter& file) {
-  int error = file.Close();
+// Both bulletins take their places, or neither does: ANSI and plain callers
+// never see different top tens.
+static void CloseBulletins(dos::TextWriter& ansi, dos::TextWriter& ascii) {
+  int error = dos::CloseTogether(ansi, ascii);
   if (error != 0) dos::RunError(error, "WriteBulletins");
 }
 
@@ -60,8 +62,7 @@ void WriteBulletins(const StatsConfig& config, const TopTenTable& table) {
   writeAsciiBulletin(ascii, table);
   rgtools::WriteStatusLine(" Creating ANSi Bulletin: " + config.bulletinBase + ".ans...");
   writeAnsiBulletin(ansi, table);
-  CloseBulletin(ansi);
-  CloseBulletin(ascii);
+  CloseBulletins(ansi, ascii);
 
   dos::SetForeground(kClosingColour);
   dos::WriteLine();

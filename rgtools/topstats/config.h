@@ -17,6 +17,15 @@ void CreateConfigDialogue();
 // message and returns false.
 bool ReadConfigFile(const std::string& name);
 
+// True when the bulletin name has a file name after its folders: not empty,
+// not blank, not ending in a separator (which would write the hidden files
+// ".asc" and ".ans").
+bool NamesABulletin(std::string_view bulletin_base);
+
+// A configuration read whose bulletin name is no name: writes the red
+// message and returns false.
+bool CheckBulletinName(const std::string& name);
+
 // The next number of a text file: blank lines and blanks skipped, the rest
 // of its line skipped after it; 0 at the end of the file; run-time error 106
 // when it is not well formed.

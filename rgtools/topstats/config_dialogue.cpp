@@ -24,7 +24,8 @@ static std::string ReadTextAnswer(int row) {
 
 // A typed number; an empty answer is passed over and the next line is read,
 // typed again at the same place. A number that the file's 17 characters
-// cannot hold is refused like a malformed one, before anything is written.
+// cannot hold, or one so small that it would be stored as 0 (1e-400), is
+// refused like a malformed one, before anything is written.
 static double ReadNumberAnswer(int row) {
   std::string_view token;
   std::string line;
@@ -33,7 +34,7 @@ static double ReadNumberAnswer(int row) {
     line = dos::ReadLine();
   } while (!FirstToken(line, token));
   double value = 0;
-  if (!ParseReal(token, value) || !FitsRealField(value))
+  if (!ParseReal(token, value) || !FitsRealField(value) || (value == 0 && !IsZero(token)))
     dos::RunError(dos::kErrBadNumber, "CreateConfigDialogue");
   return value;
 }
@@ -78,7 +79,10 @@ void CreateConfigDialogue() {
   Config.uploadPoints = ReadNumberAnswer(kUploadRow);
   Config.downloadPoints = ReadNumberAnswer(kDownloadRow);
   Config.postPoints = ReadNumberAnswer(kPostRow);
-  Config.bulletinBase = ReadTextAnswer(kBulletinRow);
+  // An answer that names no file is passed over, as an empty number is.
+  do {
+    Config.bulletinBase = ReadTextAnswer(kBulletinRow);
+  } while (!NamesABulletin(Config.bulletinBase));
 
   SaveConfigFile(path, stripped);
   Config.usersDirectory = stripped ? path.substr(0, path.size() - 1) : path;

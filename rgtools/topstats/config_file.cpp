@@ -49,4 +49,21 @@ bool ReadConfigFile(const std::string& name) {
   return true;
 }
 
+bool NamesABulletin(std::string_view bulletin_base) {
+  size_t leaf = bulletin_base.find_last_of("/\\");
+  std::string_view name =
+      leaf == std::string_view::npos ? bulletin_base : bulletin_base.substr(leaf + 1);
+  return name.find_first_not_of(" \t") != std::string_view::npos;
+}
+
+bool CheckBulletinName(const std::string& name) {
+  if (NamesABulletin(Config.bulletinBase)) return true;
+  dos::SetForeground(kErrorColour);
+  dos::WriteLine();
+  dos::WriteText("No bulletin name on line 2 of config file ");
+  dos::WriteLine(name);
+  dos::WriteLine();
+  return false;
+}
+
 }  // namespace topstats

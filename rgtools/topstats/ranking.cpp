@@ -1,13 +1,17 @@
 #include "rgtools/topstats/ranking.h"
 
+#include <cmath>
+
 #include "rgtools/common/status_line.h"
 
 namespace topstats {
 
 TopTenTable TopTen;
+int64_t NotANumberTotals = 0;
 
 void ClearTopTen(TopTenTable& table) {
   for (RankedUser& slot : table) slot = RankedUser{};
+  NotANumberTotals = 0;
 }
 
 double scoreUser(const rgtools::StatsUserRecord& user, const StatsConfig& config) {
@@ -20,6 +24,10 @@ double scoreUser(const rgtools::StatsUserRecord& user, const StatsConfig& config
 void offerToTopTen(TopTenTable& table, const rgtools::StatsUserRecord& user, double total,
                    int64_t recordNumber) {
   if (recordNumber == 1 || recordNumber == 2) return;
+  if (std::isnan(total)) {  // ranks below every number, so never shown; counted
+    ++NotANumberTotals;
+    return;
+  }
   int rank = 0;
   while (rank < kTopTenSlots && !(table[rank].total < total)) ++rank;
   if (rank == kTopTenSlots) return;

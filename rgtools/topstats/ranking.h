@@ -24,10 +24,15 @@ constexpr int kTopTenSlots = 10;
 using TopTenTable = std::array<RankedUser, kTopTenSlots>;
 
 extern TopTenTable TopTen;
+// Ranked records whose total is not a number (rates so large that the
+// products overflow): they rank lowest and never appear. Cleared with the
+// table.
+extern int64_t NotANumberTotals;
 
 void ClearTopTen(TopTenTable& table);
 double scoreUser(const rgtools::StatsUserRecord& user, const StatsConfig& config);
-// recordNumber counts from 1; the first two records are never ranked.
+// recordNumber counts from 1; the first two records are never ranked, nor
+// is a total that is not a number (counted in NotANumberTotals).
 void offerToTopTen(TopTenTable& table, const rgtools::StatsUserRecord& user, double total,
                    int64_t recordNumber);
 // One pass over the open user file into the table; closes the file.

@@ -95,4 +95,12 @@ bool ParseReal(std::string_view token, double& value) {
   return true;
 }
 
+bool IsZero(std::string_view token) {
+  for (char c : token) {
+    if (c == 'E' || c == 'e') break;
+    if (IsDigit(c) && c != '0') return false;
+  }
+  return true;
+}
+
 }  // namespace topstats

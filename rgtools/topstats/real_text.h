@@ -26,4 +26,8 @@ bool FirstToken(std::string_view line, std::string_view& token);
 // digits, optional exponent (E or e, optional sign, digits). False otherwise.
 bool ParseReal(std::string_view token, double& value);
 
+// True when the digits of a well-formed number before its exponent are all
+// 0: the number is 0 as written, not one too small to hold.
+bool IsZero(std::string_view token);
+
 }  // namespace topstats

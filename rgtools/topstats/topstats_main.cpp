@@ -49,6 +49,17 @@ void WriteHelp() {
   dos::WriteLine();
 }
 
+// Rates so large that totals overflow rank nobody: the sysop is told, and
+// the bulletins are written with the users that have a total.
+static void WriteNotANumberNote() {
+  dos::SetForeground(kLightRed);
+  dos::WriteLine();
+  dos::WriteLine(std::to_string(NotANumberTotals) +
+                 " users have a total that is not a number and are not ranked:");
+  dos::WriteLine("  the rates are too large. Check lines 3 to 5 of the config file.");
+  dos::WriteLine();
+}
+
 static bool IsHelpSwitch(const std::string& a) { return a == "/?" || a == "-?" || a == "?"; }
 
 static bool IsConfigSwitch(const std::string& a) {
@@ -57,7 +68,7 @@ static bool IsConfigSwitch(const std::string& a) {
 
 // Configuration read, user file open: rank the users and write the bulletins.
 static void RunFromConfigFile(const std::string& name) {
-  if (!ReadConfigFile(name)) return;
+  if (!ReadConfigFile(name) || !CheckBulletinName(name)) return;
   rgtools::WriteStatusLine(" Opening the Renegade 04-05 Users File (USERS.DAT)...");
   rgtools::UserFile users;
   if (!rgtools::openUserFile(users, Config.usersDirectory, rgtools::kStatsRecordSize)) {
@@ -70,6 +81,7 @@ static void RunFromConfigFile(const std::string& name) {
   }
   if (BulletinIsAnInput(Config, name)) return;
   ScanUsers(users, Config, TopTen);
+  if (NotANumberTotals > 0) WriteNotANumberNote();
   WriteBulletins(Config, TopTen);
 }
 

@@ -6,24 +6,11 @@
 #   in_24_rows_tmux.sh RELEASE_DIR
 set -u
 release=$1
-command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; }
-work=$(mktemp -d)
-sock="rows24-test-$$"
-trap 'tmux -L "$sock" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+source "$(dirname "$0")/../support/in_tmux.sh"
+in_tmux_start run
 cp "$release"/glixmag "$release"/nodequest "$release"/gmag06-1.dat "$release"/gmag06-2.dat "$work"/
 cd "$work" || exit 1
 
-fail() { echo "FAIL: $*"; echo "--- pane ---"; cat "$work/pane.txt" 2>/dev/null; exit 1; }
-capture() { tmux -L "$sock" capture-pane -p -t run > "$work/pane.txt"; }
-wait_for() {  # text, seconds
-  local i
-  for ((i = 0; i < $2 * 10; i++)); do
-    capture
-    grep -qF -- "$1" "$work/pane.txt" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 row() { sed -n "${1}p" "$work/pane.txt"; }  # 1-based row of the last capture
 expect_row() {  # row, text, what
   row "$1" | grep -qF -- "$2" || fail "$3: row $1 is not \"$2\""

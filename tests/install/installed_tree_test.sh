@@ -4,6 +4,8 @@
 # the share folder beside its bin folder, nodequest its texts. The current
 # folder's files come first, the missing-file notice stays for when neither
 # has them, and only glixmag links the window's and the sound's libraries.
+# The manual pages show with man -l, and the READMEs are in the doc folder
+# with their pictures.
 #   installed_tree_test.sh BUILD_DIR SHARE_NAME
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -24,6 +26,21 @@ for f in gmag06-1.dat gmag06-2.dat Intro.txt Info.txt stats.cfg listhead.ans lis
          statsdemo/USERS.DAT listdemo/USERS.DAT; do
   [ -f "$share/$f" ] || fail "no $f in share/$share_name"
 done
+
+# The manual pages, as man shows them, and the READMEs with their pictures.
+for p in glixmag nodequest topstats rglist; do
+  page=$work/moved/share/man/man1/$p.1
+  [ -f "$page" ] || fail "no manual page for $p"
+  shown=$(MANWIDTH=80 man -l "$page" 2>&1) || fail "man -l $p.1: $shown"
+  grep -q "^NAME" <<<"$shown" || fail "$p.1 shows no NAME section: $shown"
+  grep -q "^ *$p - " <<<"$shown" || fail "$p.1 does not name $p"
+  grep -q "^SYNOPSIS" <<<"$shown" || fail "$p.1 shows no SYNOPSIS"
+done
+doc=$work/moved/share/doc/$share_name
+for f in README.md rgtools/README.md docs/pictures/credits.png nodequest/docs/form.png; do
+  [ -f "$doc/$f" ] || fail "no $f in share/doc/$share_name"
+done
+cmp -s "$doc/README.md" "$(dirname "$0")/../../README.md" || fail "the installed README differs"
 
 # The splash picture of a run (seed 1 shows gmag06-1.dat) and its exit code.
 splash() {  # program, folder, dump prefix

@@ -208,18 +208,24 @@ TEST(DataSafety, AFullDiskLeavesTheOldOutputs) {
 }
 
 // A number whose 17-character form would need a third exponent digit (and
-// one that rounds up to it) is refused as malformed when it is typed, before
-// anything is written; the largest and smallest that fit are saved.
+// one that rounds up to it), or one too small to be held at all (it would be
+// saved as 0), is refused as malformed when it is typed, before anything is
+// written; the largest and smallest that fit, and 0 however written, are saved.
 TEST(DataSafety, ATypedNumberTheFileCannotHoldIsError106) {
   struct Case {
     const char* typed;
     int code;
     const char* saved;  // the number's line, when saved
   } cases[] = {
-      {"1.79769313486e308", 106, nullptr}, {"1e100", 106, nullptr},
-      {"9.99999999995e99", 106, nullptr},  {"-1e-100", 106, nullptr},
-      {"4.9e-324", 106, nullptr},          {"9.99999999994e99", 0, " 9.9999999999E+99"},
+      {"1.79769313486e308", 106, nullptr},
+      {"1e100", 106, nullptr},
+      {"9.99999999995e99", 106, nullptr},
+      {"-1e-100", 106, nullptr},
+      {"4.9e-324", 106, nullptr},
+      {"9.99999999994e99", 0, " 9.9999999999E+99"},
       {"-1e-99", 0, "-1.0000000000E-99"},
+      {"1e-400", 106, nullptr},
+      {"0.000e-400", 0, " 0.0000000000E+00"},
   };
   for (const Case& c : cases) {
     ScratchDir dir;

@@ -1,13 +1,15 @@
 // The tools as real processes that are told to end while they run: a
 // signal, or Ctrl-C typed in a terminal, during a long pass over a large
 // user file in which they never wait. They end at once with 255 for Ctrl-C
-// and 128 + the signal's number otherwise, and yesterday's outputs stay.
+// and 128 + the signal's number otherwise, and yesterday's outputs stay; so
+// they do when the signal comes twice, or while an open waits for a pipe.
 // Then a line of standard input far longer than any answer.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/scratch_dir.h"
@@ -33,7 +36,8 @@ using testkit::WriteFile;
 // answered as a terminal without the kitty protocol).
 class Tool {
  public:
-  Tool(const char* exe, const std::vector<std::string>& args, bool terminal) {
+  Tool(const char* exe, const std::vector<std::string>& args, bool terminal,
+       const char* host = nullptr) {
     std::vector<char*> argv{const_cast<char*>(exe)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -55,7 +59,10 @@ class Tool {
       out_ = fds[0];
     }
     if (pid_ == 0) {
-      unsetenv("DOSHOST");
+      if (host)
+        setenv("DOSHOST", host, 1);
+      else
+        unsetenv("DOSHOST");
       execv(exe, argv.data());
       _exit(127);
     }
@@ -79,6 +86,15 @@ class Tool {
   }
   void Type(const std::string& bytes) { (void)!write(out_, bytes.data(), bytes.size()); }
   void Signal(int sig) { kill(pid_, sig); }
+  // Waits until the process waits in the open of a pipe (for the other end).
+  bool WaitForOpenOfAPipe() {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (ReadFile("/proc/" + std::to_string(pid_) + "/wchan") != "wait_for_partner") {
+      if (std::chrono::steady_clock::now() > end) return false;
+      ReadSome(10);
+    }
+    return true;
+  }
 
   // The exit code, or 128 + the signal that killed it.
   int ExitCode() {
@@ -87,8 +103,10 @@ class Tool {
     }
     waitpid(pid_, &status, 0);
     ended_ = true;
+    killed_ = WIFSIGNALED(status);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
+  bool killed() const { return killed_; }  // by the signal's default action
   const std::string& seen() const { return seen_; }
 
  private:
@@ -111,6 +129,7 @@ class Tool {
   pid_t pid_ = -1;
   int out_ = -1;
   bool ended_ = false;
+  bool killed_ = false;
   bool terminal_ = false;
   std::string seen_;
 };
@@ -192,6 +211,79 @@ TEST(EndingTools, ASignalOrCtrlCDuringALongPassEndsTheRun) {
     if (c.signal == SIGKILL)
       std::erase_if(after, [](const auto& e) { return e.first.rfind("./.list.ans.", 0) == 0; });
     EXPECT_EQ(after, before) << c.what;
+  }
+}
+
+// Two end signals close together (a shutdown script's kill, twice): the
+// second comes before the program got to its end, which then ends at once,
+// but removes its unfinished list all the same.
+TEST(EndingTools, TwoEndSignalsCloseTogetherLeaveNoTemporaryFile) {
+  for (bool terminal : {false, true}) {
+    for (int run = 0; run < 12; ++run) {
+      ScratchDir dir;
+      fs::create_directories("data");
+      WriteHugeUserFile("data/USERS.DAT");
+      WriteFile("head.ans", "head\r\n");
+      WriteFile("mid.ans", "%UN %NT %LO\r\n");
+      WriteFile("foot.ans", "foot\r\n");
+      WriteFile("list.ans", "yesterday's list\r\n");
+      const std::map<std::string, std::string> before = Sums();
+      Tool tool(RGLIST_EXE, {"data", "list.ans", "head.ans", "mid.ans", "foot.ans"}, terminal);
+      ASSERT_TRUE(tool.WaitFor("Placing User")) << tool.seen();
+      tool.Signal(SIGTERM);
+      std::this_thread::sleep_for(std::chrono::microseconds(100 * run));  // 0 to 1.1 ms apart
+      tool.Signal(SIGTERM);
+      EXPECT_EQ(tool.ExitCode(), 143) << terminal;
+      EXPECT_FALSE(tool.killed());
+      EXPECT_EQ(Sums(), before) << terminal << " run " << run;
+    }
+  }
+}
+
+// An input or output that is a pipe (FIFO) with nobody at its other end:
+// the open waits, and an end signal then ends the run with its code, not as
+// a missing file or a run-time error. nodequest runs on the headless host,
+// which ends on SIGTERM with 143 too.
+TEST(EndingTools, ASignalWhileAnOpenWaitsForAPipeEndsTheRun) {
+  struct Case {
+    const char* what;
+    const char* exe;
+    const char* host;
+    std::vector<std::string> args;
+    const char* pipe;
+    const char* not_said;
+  } cases[] = {
+      {"topstats, USERS.DAT", TOPSTATS_EXE, nullptr, {"stats.cfg"}, "data/USERS.DAT", "Unable"},
+      {"topstats, stats.cfg", TOPSTATS_EXE, nullptr, {"stats.cfg"}, "stats.cfg", "Unable"},
+      {"rglist, a template",
+       RGLIST_EXE,
+       nullptr,
+       {"data", "list.ans", "head.ans", "mid.ans", "foot.ans"},
+       "mid.ans",
+       "Could not"},
+      {"rglist, the output",
+       RGLIST_EXE,
+       nullptr,
+       {"data", "list.ans", "head.ans", "mid.ans", "foot.ans"},
+       "list.ans",
+       "Runtime error"},
+      {"nodequest, Intro.txt", NODEQUEST_EXE, "headless", {}, "Intro.txt", "Runtime error"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    fs::create_directories("data");
+    WriteFile("data/USERS.DAT", std::string(1567 * 4, '\0'));
+    WriteFile("stats.cfg", "data\r\nbull\r\n1\r\n1\r\n1\r\n");
+    for (const char* name : {"head.ans", "mid.ans", "foot.ans"}) WriteFile(name, "x\r\n");
+    fs::remove(c.pipe);
+    ASSERT_EQ(mkfifo(c.pipe, 0600), 0) << c.what;
+    Tool tool(c.exe, c.args, false, c.host);
+    ASSERT_TRUE(tool.WaitForOpenOfAPipe()) << c.what << "\n" << tool.seen();
+    tool.Signal(SIGTERM);
+    EXPECT_EQ(tool.ExitCode(), 143) << c.what << "\n" << tool.seen();
+    EXPECT_FALSE(tool.killed()) << c.what;
+    EXPECT_EQ(tool.seen().find(c.not_said), std::string::npos) << c.what << "\n" << tool.seen();
+    EXPECT_TRUE(fs::is_fifo(c.pipe)) << c.what;
   }
 }
 

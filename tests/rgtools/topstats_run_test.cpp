@@ -1,6 +1,7 @@
 // Whole runs of topstats on the headless host, in a scratch directory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
@@ -136,6 +137,18 @@ TEST(TopStatsRun, DialoguePathEdges) {
   }
 }
 
+// A bulletin answer that names no file (empty, blanks, a folder) is passed
+// over and read again, as an empty number is.
+TEST(TopStatsRun, ABulletinAnswerThatNamesNoFileIsReadAgain) {
+  ScratchDir dir;
+  RunResult run = RunTopStats(
+      {"/C"},
+      R"("data" Enter "1" Enter "1" Enter "1" Enter Enter "  " Enter "misc\" Enter "b" Enter)");
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(testkit::ReadFile("stats.cfg"),
+            "data\r\nb\r\n 1.0000000000E+00\r\n 1.0000000000E+00\r\n 1.0000000000E+00\r\n");
+}
+
 TEST(TopStatsRun, MalformedTypedNumberIsError106AndNothingWritten) {
   ScratchDir dir;
   RunResult run = RunTopStats({"/C"}, R"("data" Enter "1" Enter "lots" Enter "1" Enter "b" Enter)");
@@ -246,6 +259,63 @@ TEST(TopStatsRun, ShortAndLongConfigFiles) {
     EXPECT_EQ(ascii.substr(at + 5, std::string(c.topHandle).size() + 1),
               std::string(c.topHandle) + " ")
         << c.config;
+  }
+}
+
+// Configurations that used to give quietly wrong results: an empty line 1
+// reads USERS.DAT in the current folder; a bulletin name that names no file
+// is refused before anything is written (exit code 0, as the program's own
+// end); rates so large that every total overflows rank nobody, and the run
+// says so before it writes the bulletins.
+TEST(TopStatsRun, ConfigurationsThatNameNothingOrOverflow) {
+  const std::vector<StatsUser> users = {{"Sysop"}, {"Co"}, {"Ann", 10, 2, 1}, {"Bob", 5, 2, 0}};
+  struct Case {
+    const char* what;
+    const char* config;
+    const char* message;    // a line of the run, or nullptr
+    const char* first_row;  // rank 1's handle field start, or nullptr: no bulletins
+  } cases[] = {
+      {"empty line 1", "\r\nbull\r\n1\r\n1\r\n1\r\n", nullptr, "Ann"},
+      {"empty bulletin name", "data\r\n\r\n1\r\n1\r\n1\r\n",
+       "No bulletin name on line 2 of config file stats.cfg", nullptr},
+      {"blank bulletin name", "data\r\n   \r\n1\r\n1\r\n1\r\n",
+       "No bulletin name on line 2 of config file stats.cfg", nullptr},
+      {"a folder as bulletin name", "data\r\nmisc\\\r\n1\r\n1\r\n1\r\n",
+       "No bulletin name on line 2 of config file stats.cfg", nullptr},
+      {"rates that overflow", "data\r\nbull\r\n1e308\r\n1e308\r\n1e308\r\n",
+       "2 users have a total that is not a number and are not ranked:", " "},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    std::filesystem::create_directories("data");
+    std::filesystem::create_directories("misc");
+    testkit::WriteFile("USERS.DAT", rgtest::StatsFile(users));
+    testkit::WriteFile("data/USERS.DAT", rgtest::StatsFile(users));
+    testkit::WriteFile("stats.cfg", c.config);
+    RunResult run = RunTopStats({"stats.cfg"});
+    EXPECT_EQ(run.code, 0) << c.what;
+    if (c.message) {
+      int row = run.Find(c.message);
+      EXPECT_GT(row, 0) << c.what;
+      if (row > 0) {
+        EXPECT_EQ(run.Attr(1, row), 0x0C) << c.what;
+      }
+    }
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::recursive_directory_iterator("."))
+      names.push_back(e.path().lexically_relative(".").string());
+    std::sort(names.begin(), names.end());
+    if (!c.first_row) {
+      EXPECT_EQ(names, (std::vector<std::string>{"USERS.DAT", "data", "data/USERS.DAT", "misc",
+                                                 "stats.cfg"}))
+          << c.what;
+      EXPECT_EQ(run.Find("Stats successfully created."), 0) << c.what;
+      continue;
+    }
+    const std::string asc = testkit::ReadFile("bull.asc");
+    const std::string row1 = std::string(" │ 1 "_cp) + c.first_row;
+    EXPECT_NE(asc.find(row1), std::string::npos) << c.what << "\n" << asc;
+    EXPECT_GT(run.Find("Stats successfully created."), 0) << c.what;
   }
 }
 

@@ -132,7 +132,7 @@ TEST(UserFileReader, MissingFileFailsToOpen) {
 TEST(UsersDatPath, DirectoryTextIsKeptAsGiven) {
   EXPECT_EQ(rgtools::UsersDatPath("C:\\RG\\DATA"), "C:\\RG\\DATA\\users.dat");
   EXPECT_EQ(rgtools::UsersDatPath("C:\\RG\\DATA\\"), "C:\\RG\\DATA\\\\users.dat");
-  EXPECT_EQ(rgtools::UsersDatPath(""), "\\users.dat");
+  EXPECT_EQ(rgtools::UsersDatPath(""), "users.dat") << "the current folder, not the root";
 }
 
 // The file is found under any case of its name and of the directory's, with

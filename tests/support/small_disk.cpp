@@ -77,7 +77,7 @@ std::optional<std::string> OnSmallDisk(const std::string& folder, int kilobytes,
   return report;
 }
 
-void FillDisk() {
+void FillDisk(off_t leave_free) {
   int fd = ::open("filler", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return;
   const std::string block(4096, 'f');
@@ -85,6 +85,8 @@ void FillDisk() {
   }
   while (::write(fd, block.data(), 1) > 0) {
   }
+  off_t size = ::lseek(fd, 0, SEEK_END);
+  if (leave_free > 0) (void)!::ftruncate(fd, size > leave_free ? size - leave_free : 0);
   ::close(fd);
 }
 

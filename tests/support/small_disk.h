@@ -2,6 +2,8 @@
 // make one.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,7 +20,7 @@ std::optional<std::string> OnSmallDisk(const std::string& folder, int kilobytes,
                                        const std::function<std::string()>& body);
 
 // Fills the current folder's file system up: a file "filler" as large as it
-// will go.
-void FillDisk();
+// will go, less `leave_free` bytes (whole pages of the tmpfs) left free.
+void FillDisk(off_t leave_free = 0);
 
 }  // namespace testkit

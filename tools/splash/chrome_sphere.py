@@ -138,4 +138,7 @@ def render():
     rows = glyphs.text_rows("06/96")
     paint.draw_lettering(pixels, rows, 4, WIDTH - len(rows[0]) * 4 - 10, HEIGHT - 7 * 4 - 8,
                          LOGO, LOGO_N, outline=0, shadow=(3, 3, SHADOW), bevel=1, outline_width=2)
+    # The artist's signature in the bottom left corner, in the logo's gold.
+    _, sh = paint.signature_size()
+    paint.draw_signature(pixels, 8, HEIGHT - sh - 8, LOGO + LOGO_N * 2 // 3, SHADOW)
     return palette(), pixels

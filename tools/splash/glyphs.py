@@ -52,3 +52,20 @@ def logo_rows():
 
 def text_rows(text):
     return join([DIGITS[c] for c in text])
+
+
+# The artist's signature: small letters, 6 pixels high (the lower case ones
+# 4), a pixel apart.
+SIGNATURE = {
+    "f": [" ##", "#  ", "###", "#  ", "#  ", "#  "],
+    "e": ["   ", "   ", " # ", "###", "#  ", " ##"],
+    "n": ["   ", "   ", "## ", "# #", "# #", "# #"],
+    "w": ["     ", "     ", "#   #", "#   #", "# # #", " # # "],
+    "i": ["#", " ", "#", "#", "#", "#"],
+    "c": ["   ", "   ", " ##", "#  ", "#  ", " ##"],
+    "k": ["#  ", "#  ", "# #", "## ", "# #", "# #"],
+}
+
+
+def signature_rows(text="fenwick"):
+    return join([SIGNATURE[c] for c in text])

@@ -132,4 +132,7 @@ def render():
     rows = glyphs.text_rows("06/96")
     paint.draw_lettering(pixels, rows, 4, 20, HEIGHT - 7 * 4 - 30, ISSUE, ISSUE_N,
                          outline=0, shadow=(3, 3, SHADOW), bevel=1, outline_width=2)
+    # The artist's signature in the bottom right corner, above the copper bar.
+    sw, sh = paint.signature_size()
+    paint.draw_signature(pixels, WIDTH - sw - 10, HEIGHT - sh - 24, STAR + STAR_N - 4, SHADOW)
     return palette(), pixels

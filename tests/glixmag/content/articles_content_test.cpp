@@ -1,6 +1,8 @@
 // The shipped articles keep the shape the reader relies on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "glixmag/content/article_catalogue.h"
 #include "glixmag/content/article_lines.h"
 
@@ -40,6 +42,23 @@ TEST(Articles, CountsWidthsAndColourCodes) {
       bool ok = (shown.size() == 81 && shown[80] == ' ') || shown.size() == 80;
       EXPECT_TRUE(ok) << "article " << a << " line " << n << " shows " << shown.size();
       EXPECT_LE(line.size(), 255u);
+    }
+  }
+}
+
+// PgDn shows lines 1-18, 19-36, ... A section heading (a rule of line
+// characters with a title in it) on the last two rows of such a page would
+// stand apart from its text, which starts on the next page.
+TEST(Articles, NoHeadingEndsAPage) {
+  for (int a = 1; a <= kArticleCount; ++a) {
+    const int count = Article(a).LineCount;
+    for (int bottom = 18; bottom < count; bottom += 18) {
+      for (int n : {bottom - 1, bottom}) {
+        std::string line = ArticleLine(a, n);
+        bool rule = line.find("\xC4\xC4\xC4") != std::string::npos;
+        bool titled = std::any_of(line.begin(), line.end(), [](char c) { return isalpha(c); });
+        EXPECT_FALSE(rule && titled) << "article " << a << " line " << n << ": " << line;
+      }
     }
   }
 }

@@ -8,11 +8,24 @@
 //   glixmag_effects_bench plasma|sand|credits
 //                                       runs that effect until its key, for
 //                                       measuring what a host writes meanwhile
+//   glixmag_effects_bench sand-paced OUT SECONDS
+//                                       the sand as it runs, paced, until Esc:
+//                                       its frames a second to OUT. In the
+//                                       window (DOSHOST=sdl) the program taps
+//                                       Esc itself after SECONDS (a press and
+//                                       release in one event batch) and again
+//                                       every 2 s while the sand runs on; the
+//                                       taps it needed go to OUT as well
+#include <SDL.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "glixmag/graphics/credits.h"
@@ -92,6 +105,49 @@ void CreditsFrames(FILE* out) {
   Report(out, "credits frame", us, "us");
 }
 
+// Esc tapped in the window: press and release pushed together, as a quick
+// tap reaches SDL, after `first_s` and then every 2 s until `done`.
+void TapEscInTheWindow(double first_s, const std::atomic<bool>& done, std::atomic<int>& taps) {
+  auto next = Clock::now() + std::chrono::duration<double>(first_s);
+  while (!done) {
+    if (Clock::now() < next) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      continue;
+    }
+    SDL_Event ev[2]{};
+    for (int i = 0; i < 2; ++i) {
+      ev[i].type = i == 0 ? SDL_KEYDOWN : SDL_KEYUP;
+      ev[i].key.state = i == 0 ? SDL_PRESSED : SDL_RELEASED;
+      ev[i].key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+      ev[i].key.keysym.sym = SDLK_ESCAPE;
+    }
+    SDL_PushEvent(&ev[0]);
+    SDL_PushEvent(&ev[1]);
+    ++taps;
+    next += std::chrono::seconds(2);
+  }
+}
+
+// The sand with its own pacing, from its start until Esc; the run is short
+// enough that grains still fall all the time (the screen fills after minutes).
+void SandPaced(const std::string& path, double seconds) {
+  const char* host = std::getenv("DOSHOST");
+  const bool window = host && std::strcmp(host, "sdl") == 0;
+  std::atomic<bool> done{false};
+  std::atomic<int> taps{0};
+  std::thread tapper;
+  if (window) tapper = std::thread(TapEscInTheWindow, seconds, std::cref(done), std::ref(taps));
+  auto t0 = Clock::now();
+  glix::RunSand();
+  double s = Ms(Clock::now() - t0) / 1000;
+  done = true;
+  if (tapper.joinable()) tapper.join();
+  FILE* out = std::fopen(path.c_str(), "w");
+  if (!out) return;
+  std::fprintf(out, "%.1f %d\n", static_cast<double>(glix::Sand.frames) / s, taps.load());
+  std::fclose(out);
+}
+
 void Bench(const std::vector<std::string>& args) {
   std::string what = args.empty() ? "" : args[0];
   if (what == "figures") {
@@ -107,6 +163,8 @@ void Bench(const std::vector<std::string>& args) {
     glix::RunPlasma();
   } else if (what == "sand") {
     glix::RunSand();
+  } else if (what == "sand-paced" && args.size() > 2) {
+    SandPaced(args[1], std::atof(args[2].c_str()));
   } else if (what == "credits") {
     glix::RunCredits();
   }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -159,10 +160,12 @@ TEST_F(KitAudio, TheThreeTunesDiffer) {
 double Dbfs(double rms) { return 20 * std::log10(rms); }
 
 // Each tune, as the kit plays it, sits near -18 dBFS RMS over its first
-// minute and a half and never comes within 1 dB of full scale; Illusions
-// rises and falls by more than 5 dB between its quietest and loudest
-// pattern after the first.
-TEST_F(KitAudio, TheTunesAreLoudEnoughWithoutClippingAndIllusionsHasAnArc) {
+// minute and a half, never comes within 1 dB of full scale and carries no
+// offset (the card's output blocks it; Revenge's lead voice leaves 1.5 % of
+// full scale on the chip's); Illusions rises and falls by more than 5 dB
+// between its quietest and loudest pattern after the first, and EmptyNest
+// keeps at least 5 % of its energy above 2 kHz, so that it does not sound muffled.
+TEST_F(KitAudio, TheTunesAreLoudEnoughWithoutClippingOrOffsetAndHaveTheirShape) {
   const TuneImage* tunes[3] = {&TuneRevenge, &TuneIllusions, &TuneEmptyNest};
   const int64_t ms[3] = {90000, 226000, 90000};
   for (int t = 0; t < 3; ++t) {
@@ -179,6 +182,10 @@ TEST_F(KitAudio, TheTunesAreLoudEnoughWithoutClippingAndIllusionsHasAnArc) {
     EXPECT_GT(level, -21.0) << "tune " << t;
     EXPECT_LT(level, -15.0) << "tune " << t;
     EXPECT_LT(Peak(audio, from, from + FrameAtMs(ms[t])), 29205) << "tune " << t;  // -1 dBFS
+    EXPECT_LT(std::abs(musictest::Mean(audio, from, to)), 0.001) << "tune " << t;
+    if (tunes[t] == &TuneEmptyNest) {
+      EXPECT_GE(musictest::EnergyShareAbove(audio, from, to, 2000), 0.05);
+    }
     if (tunes[t] != &TuneIllusions) continue;
     const int64_t pattern = FrameAtMs(64 * 4 * 1000000 / 18200);  // 64 rows of 4 ticks
     double quietest = 0, loudest = -99;

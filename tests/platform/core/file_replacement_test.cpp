@@ -2,15 +2,21 @@
 // one is complete, through links and with its permission bits.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/dosfile.h"
+#include "platform/core/temporary_files.h"
+#include "tests/support/folder_sums.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/small_disk.h"
 
 namespace dos {
 namespace {
@@ -122,6 +128,121 @@ TEST(FileReplacement, AFileWithTwoNamesGetsTheNewVersionUnderBoth) {
   EXPECT_EQ(ReadFile("display/BULL.ASC"), "today\r\n");
   EXPECT_EQ(fs::hard_link_count("bull.asc"), 2u);
   EXPECT_EQ(Names(), (std::vector<std::string>{"bull.asc", "display", "display/BULL.ASC"}));
+}
+
+// A disk with room for the new version but not for copying it into the file
+// with two names: the close fails with the system's number, and both names
+// keep every old byte. No hidden file is left.
+TEST(FileReplacement, ACopyIntoTwoNamesThatFailsLeavesBothOld) {
+  testkit::ScratchDir dir;
+  fs::create_directory("disk");
+  std::optional<std::string> report = testkit::OnSmallDisk("disk", 64, [] {
+    const std::string old(8201, 'o');
+    WriteFile("bull.asc", old);
+    fs::create_hard_link("bull.asc", "other.asc");
+    testkit::FillDisk(4 * 4096);
+    const testkit::FolderSums before = testkit::SumFolder();
+    TextWriter text;
+    if (text.Create("bull.asc") != 0) return std::string("not created");
+    text.Write(std::string(3 * 4096, 'n'));  // three pages fit; the copy needs one more
+    int error = text.Close();
+    return std::to_string(error) + (testkit::SumFolder() == before ? " unchanged" : " changed") +
+           (ReadFile("other.asc") == old ? " old" : " cut");
+  });
+  if (!report) GTEST_SKIP() << "no small file system can be made here";
+  EXPECT_EQ(*report, std::to_string(ENOSPC) + " unchanged old");
+}
+
+// A process killed outright while it copied into a file with two names left
+// the file cut and its old bytes in ".NAME.keep": the next writer puts them
+// back first, so that a run that then fails still leaves the old version.
+TEST(FileReplacement, TheOldBytesKeptByAKilledCopyGoBackFirst) {
+  testkit::ScratchDir dir;
+  WriteFile("bull.asc", "yest");
+  fs::create_hard_link("bull.asc", "other.asc");
+  WriteFile(".bull.asc.keep", "yesterday");
+  {
+    TextWriter abandoned;
+    ASSERT_EQ(abandoned.Create("bull.asc"), 0);
+    abandoned.WriteLine("half");
+  }
+  EXPECT_EQ(ReadFile("other.asc"), "yesterday");
+  TextWriter text;
+  ASSERT_EQ(text.Create("BULL.ASC"), 0);
+  text.WriteLine("today");
+  ASSERT_EQ(text.Close(), 0);
+  EXPECT_EQ(ReadFile("other.asc"), "today\r\n");
+  EXPECT_EQ(fs::hard_link_count("bull.asc"), 2u);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"bull.asc", "other.asc"}));
+}
+
+// Two files closed as a pair: when the second cannot take its place (here a
+// folder appeared under its name), the first gets its old version back, or
+// goes again where it did not exist. When both can, both are new; a file
+// with two names among them too.
+TEST(FileReplacement, APairTakesItsPlacesTogetherOrNotAtAll) {
+  for (bool first_existed : {true, false}) {
+    testkit::ScratchDir dir;
+    if (first_existed) WriteFile("bull.ans", "old ans");
+    TextWriter ans, asc;
+    ASSERT_EQ(ans.Create("bull.ans"), 0);
+    ASSERT_EQ(asc.Create("bull.asc"), 0);
+    ans.WriteLine("new ans");
+    asc.WriteLine("new asc");
+    fs::create_directories("bull.asc/inside");
+    EXPECT_NE(CloseTogether(ans, asc), 0);
+    if (first_existed)
+      EXPECT_EQ(ReadFile("bull.ans"), "old ans");
+    else
+      EXPECT_FALSE(fs::exists("bull.ans"));
+    std::vector<std::string> names = {"bull.asc", "bull.asc/inside"};
+    if (first_existed) names.insert(names.begin(), "bull.ans");
+    EXPECT_EQ(Names(), names) << first_existed;
+  }
+  testkit::ScratchDir dir;
+  WriteFile("bull.ans", "old ans");
+  WriteFile("bull.asc", "old asc");
+  fs::create_hard_link("bull.ans", "shown.ans");
+  TextWriter ans, asc;
+  ASSERT_EQ(ans.Create("bull.ans"), 0);
+  ASSERT_EQ(asc.Create("bull.asc"), 0);
+  ans.WriteLine("new ans");
+  asc.WriteLine("new asc");
+  EXPECT_EQ(CloseTogether(ans, asc), 0);
+  EXPECT_EQ(ReadFile("shown.ans"), "new ans\r\n");
+  EXPECT_EQ(ReadFile("bull.asc"), "new asc\r\n");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"bull.ans", "bull.asc", "shown.ans"}));
+}
+
+// The end that cannot wait (a second end signal) removes the temporary files
+// of the writers still open; inside an unbreakable step it waits for the
+// step's end.
+TEST(FileReplacement, AnEndAtOnceRemovesTheTemporaryFiles) {
+  for (bool in_step : {false, true}) {
+    testkit::ScratchDir dir;
+    WriteFile("list.ans", "yesterday");
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      TextWriter list, other;
+      if (list.Create("list.ans") != 0 || other.Create("new.ans") != 0) ::_exit(1);
+      list.WriteLine("half");
+      if (in_step) {
+        UnbreakableStep step;
+        EndNow(143);
+        WriteFile("step done", "");
+      }
+      EndNow(143);
+      ::_exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 143);
+    EXPECT_EQ(ReadFile("list.ans"), "yesterday");
+    std::vector<std::string> names = {"list.ans"};
+    if (in_step) names.push_back("step done");
+    EXPECT_EQ(Names(), names);
+  }
 }
 
 TEST(FileReplacement, ANewFileHasTheModesOfTheUmask) {

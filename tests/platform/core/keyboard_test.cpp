@@ -129,6 +129,37 @@ TEST(Keyboard, ReportedReleaseIsNotAssumed) {
   EXPECT_EQ(m.keyboard.queue.size(), 1u) << "a release queues nothing";
 }
 
+// A press and its release reported together (a window's event batch): the
+// port shows the make code until the program has read it, or until the
+// release would have been assumed; then the break code follows.
+TEST(Keyboard, ReleaseWaitsForTheMakeCodeToBeRead) {
+  Machine m;
+  KeyDown(m, Key::kEsc, 0, true);
+  KeyUp(m, Key::kEsc);
+  ServiceKeyboard(m);
+  EXPECT_EQ(ReadPort60(m), 0x01);
+  EXPECT_EQ(ReadPort60(m), 0x01) << "the break comes at the next service, not in the read";
+  ServiceKeyboard(m);
+  EXPECT_EQ(ReadPort60(m), 0x81);
+
+  Machine unread;  // a program that never reads the port
+  KeyDown(unread, Key::kUp, 0, true);
+  unread.now_us += 1000;
+  KeyUp(unread, Key::kUp);
+  unread.now_us += kAssumedReleaseUs - 1001;
+  ServiceKeyboard(unread);
+  EXPECT_EQ(unread.keyboard.port60, 0x48);
+  unread.now_us += 1;
+  ServiceKeyboard(unread);
+  EXPECT_EQ(unread.keyboard.port60, 0xC8);
+
+  Machine next;  // the next key comes down first: the held release goes before it
+  KeyDown(next, Key::kA, 0, true);
+  KeyUp(next, Key::kA);
+  KeyDown(next, Key::kB, 0, true);
+  EXPECT_EQ(keycases::Hex({next.keyboard.sent.begin(), next.keyboard.sent.end()}), "1E 9E 30");
+}
+
 TEST(Keyboard, CtrlCAndCtrlBreakEndTheProgram) {
   for (const char* script : {"Ctrl-C", "Ctrl-Break", "'\x03'"}) {
     HeadlessHost host(std::string("@100 ") + script);

@@ -1,12 +1,13 @@
 // The window host run for real on SDL's offscreen video driver: keys pushed as
 // SDL events reach the program as BIOS pairs and port 60h codes, closing the
-// window and Ctrl-C end it with 255, and without a display it ends with 1.
+// window and Ctrl-C end it with 255, SIGTERM with 143, and without a display it ends with 1.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 #include <dlfcn.h>
 #include <link.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <vector>
 
@@ -99,6 +100,34 @@ TEST_F(SdlHost, KeyReleaseShowsInPort60) {
   EXPECT_EQ(got, (std::vector<int>{0x2A, 0xAA, 0}));
 }
 
+// A tapped Esc: its press and release reach the window in one batch, either
+// while the program polls the port (as the sand does) or during a retrace
+// wait. The program still sees the make code before the break.
+TEST_F(SdlHost, TappedKeyShowsItsMakeCodeInPort60) {
+  for (bool in_wait : {false, true}) {
+    got.clear();
+    int code = Run([&](const std::vector<std::string>&) {
+      dos::SetVideoMode(dos::kMode12h);
+      dos::WaitRetraceStart();
+      PushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+      PushKey(SDL_KEYUP, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+      if (in_wait) dos::WaitRetraceStart();
+      // The sand's watch: a look at the port after every frame, until Esc.
+      for (int polls = 0; polls < 1000000; ++polls) {
+        uint8_t seen = dos::ReadKeyboardPort();
+        if (seen == 0x01 || seen == 0x81) {
+          got.push_back(seen);
+          break;
+        }
+      }
+      dos::Delay(1);
+      got.push_back(dos::ReadKeyboardPort());
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(got, (std::vector<int>{0x01, 0x81})) << (in_wait ? "in a wait" : "in polls");
+  }
+}
+
 TEST_F(SdlHost, ClosingTheWindowActsAsCtrlBreak) {
   int code = Run([&](const std::vector<std::string>&) {
     SDL_Event ev{};
@@ -118,6 +147,18 @@ TEST_F(SdlHost, CtrlCEndsTheProgramInADelay) {
     got.push_back(1);
   });
   EXPECT_EQ(code, 255);
+  EXPECT_TRUE(got.empty());
+}
+
+// SIGTERM (a shutdown) ends the program with 143 also while it waits for a
+// key, as on every host; SDL does not take it as a closed window.
+TEST_F(SdlHost, SigtermEndsTheProgramWith143) {
+  int code = Run([&](const std::vector<std::string>&) {
+    std::raise(SIGTERM);
+    dos::GetKey();
+    got.push_back(1);
+  });
+  EXPECT_EQ(code, 143);
   EXPECT_TRUE(got.empty());
 }
 
@@ -153,26 +194,40 @@ uint32_t WindowMiddle() {
   return 0xFF000000u;  // no window
 }
 
-// Each change the program makes reaches the window (at the next retrace on
-// an idle machine), without the window itself changing.
+// Each change the program makes reaches the window, without the window
+// itself changing: in the program's waits (a delay, the retrace waits of an
+// effect that polls the port in between), and for a program that only polls
+// (the plasma's cloud build, looking for a key) in its polls. Each colour is
+// looked for for up to five seconds, so that a busy machine that draws late
+// does not fail the test.
 TEST_F(SdlHost, TheWindowShowsWhatTheProgramDraws) {
-  int code = Run([&](const std::vector<std::string>&) {
-    dos::SetVideoMode(dos::kMode13h);
-    dos::SetDacEntry(1, 63, 0, 0);
-    dos::SetDacEntry(2, 0, 63, 0);
-    // Each colour is looked for in the window for up to five seconds, so that
-    // a busy machine that draws late does not fail the test.
-    for (uint32_t colour : {0xFF0000u, 0x00FF00u}) {
-      const uint8_t entry = colour == 0xFF0000u ? 1 : 2;
-      for (uint32_t i = 0; i < 64000; ++i) dos::WriteVideoByte(i, entry);
-      uint32_t shown = 0;
-      for (int tries = 0; tries < 50 && (shown = WindowMiddle()) != colour; ++tries)
-        dos::Delay(100);
-      got.push_back(static_cast<int>(shown));
-    }
-  });
-  EXPECT_EQ(code, 0);
-  EXPECT_EQ(got, (std::vector<int>{0xFF0000, 0x00FF00}));
+  enum class Way { kDelay, kRetraceWaits, kPollsOnly };
+  for (Way way : {Way::kDelay, Way::kRetraceWaits, Way::kPollsOnly}) {
+    got.clear();
+    int code = Run([&](const std::vector<std::string>&) {
+      dos::SetVideoMode(dos::kMode13h);
+      dos::SetDacEntry(1, 63, 0, 0);
+      dos::SetDacEntry(2, 0, 63, 0);
+      for (uint8_t colour : {uint8_t{1}, uint8_t{2}}) {
+        const uint32_t want = colour == 1 ? 0xFF0000u : 0x00FF00u;
+        for (uint32_t i = 0; i < 64000; ++i) dos::WriteVideoByte(i, colour);
+        const int64_t until_ms = dos::NowMs() + 5000;
+        uint32_t shown = 0;
+        do {
+          const int64_t step_ms = dos::NowMs() + 100;
+          while (dos::NowMs() < step_ms) {
+            if (way == Way::kDelay) dos::Delay(100);
+            if (way == Way::kRetraceWaits) dos::WaitRetraceStart();
+            for (int i = 0; i < 128; ++i) dos::ReadKeyboardPort();
+          }
+          shown = WindowMiddle();
+        } while (shown != want && dos::NowMs() < until_ms);
+        got.push_back(static_cast<int>(shown));
+      }
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(got, (std::vector<int>{0xFF0000, 0x00FF00})) << static_cast<int>(way);
+  }
 }
 
 TEST(SdlHostWithoutDisplay, EndsWithCodeOneAndSaysWhy) {

@@ -64,6 +64,7 @@ TEST(SdlKeys, KeyReleasesAndLostFocusReachThePort) {
   k.Handle(*m, KeyEvent(SDL_KEYUP, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT));
   EXPECT_EQ(m->keyboard.port60, 0xAA);
   k.Handle(*m, KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_UP, SDLK_UP));
+  EXPECT_EQ(ReadPort60(*m), 0x48);
   SDL_Event lost{};
   lost.type = SDL_WINDOWEVENT;
   lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;

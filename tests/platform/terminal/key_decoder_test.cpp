@@ -335,7 +335,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(PauseCase{"Esc, a pause, q", {"\x1b", "q"}, 40000, "27/1 113/16"},
                     PauseCase{"Esc, a pause, Esc", {"\x1b", "\x1b"}, 40000, "27/1 27/1"},
                     PauseCase{"Esc, a pause, an arrow", {"\x1b", "\x1b[A"}, 40000, "27/1 0/72"},
-                    PauseCase{"Esc, the gap, q", {"\x1b", "q"}, dos::kAltPrefixGapUs, "27/1 113/16"},
+                    PauseCase{
+                        "Esc, the gap, q", {"\x1b", "q"}, dos::kAltPrefixGapUs, "27/1 113/16"},
                     PauseCase{"Alt-q in one read", {"\x1bq"}, 40000, "0/16"},
                     PauseCase{"Alt-q in two reads at once", {"\x1b", "q"}, 1000, "0/16"},
                     PauseCase{"Esc | [A over a slow link", {"\x1b", "[A"}, 40000, "0/72"},

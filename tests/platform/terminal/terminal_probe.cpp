@@ -4,16 +4,18 @@
 // key; "f" changes the text colours at every retrace until the next key (a
 // fade that never ends); "c" sets the half-height cursor; "r" reads the
 // clock and then a line; "p" polls port 60h until Esc is down, as the sand
-// effect does; "e" ends it with run-time error 100; "s" crashes it
-// (SIGSEGV); "q" ends it.
+// effect does; "m" plays silence for the rest of the run; "e" ends it
+// with run-time error 100; "s" crashes it (SIGSEGV); "q" ends it.
 #include <signal.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/core/console.h"
 #include "platform/core/cp437.h"
 #include "platform/core/runtime.h"
+#include "platform/core/sound.h"
 #include "platform/core/vga.h"
 #include "platform/launch.h"
 
@@ -63,6 +65,10 @@ void EndlessFade() {
   dos::GetKey();
 }
 
+void Silence(void*, int16_t* stereo, int frames) {
+  std::fill(stereo, stereo + 2 * frames, int16_t{0});
+}
+
 void Probe(const std::vector<std::string>&) {
   DrawStartScreen();
   for (;;) {
@@ -72,6 +78,10 @@ void Probe(const std::vector<std::string>&) {
     if (ch == 'e') dos::RunError(dos::kErrReadPastEnd, "PROBE");
     if (ch == 'f') {
       EndlessFade();
+      continue;
+    }
+    if (ch == 'm') {
+      dos::OpenSoundStream(Silence, nullptr, 8000);
       continue;
     }
     if (ch == 'c') {

@@ -210,7 +210,9 @@ TEST_P(EndSignals, EndTheProgramAndRestore) {
   EXPECT_EQ(s.ExitCode(), GetParam().exit_code);
   EXPECT_TRUE(s.ModesRestored());
   EXPECT_EQ(s.Display("#{cursor_flag}"), "1");
-  EXPECT_EQ(Lines(s.Capture())[0], "PROBE READY") << "the last screen stays visible";
+  const std::vector<std::string> lines = Lines(s.Capture());
+  ASSERT_FALSE(lines.empty()) << "the pane could not be read";
+  EXPECT_EQ(lines[0], "PROBE READY") << "the last screen stays visible";
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndSignals,

@@ -99,8 +99,6 @@ TEST(WebKeys, TheLayoutsCharactersComeAsTyped) {
   EXPECT_EQ(m->keyboard.queue[0], (KeyPress{'@', 3}));
   EXPECT_EQ(m->keyboard.queue[1], (KeyPress{'<', 0x33}));
   EXPECT_EQ(keycases::Hex({m->keyboard.sent.begin(), m->keyboard.sent.end()}), "10 56");
-  web::PageKeyUp(*m, "IntlBackslash");
-  EXPECT_EQ(m->keyboard.port60, 0xD6) << "the release reaches the port";
 }
 
 TEST(WebKeys, UnknownCodesQueueNothingOfTheirOwn) {

@@ -35,6 +35,7 @@ std::vector<CellRun> Runs(const std::string& message) {
 std::unique_ptr<Picture> TextPicture() {
   auto p = std::make_unique<Picture>();
   for (size_t i = 0; i < 256; ++i) p->rgb[i] = static_cast<uint32_t>(i * 0x010203);
+  p->colour_entries = {0, 1, 2, 3, 4, 5, 0x14, 7, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
   for (size_t i = 0; i < kCells; ++i)
     p->cells[i] = {static_cast<uint8_t>('A' + i % 26), 7, 1, false};
   return p;
@@ -69,12 +70,13 @@ TEST(WebProtocol, ChangesAloneFollow) {
   PictureEncoder e;
   std::vector<std::string> out;
   e.Encode(*p, out);
-  // A fade step: palette entries alone, from the first changed to the last.
-  p->rgb[3] = 0x112233, p->rgb[7] = 0x445566;
+  // A fade step: the text colours' entries alone; an entry no text colour
+  // shows waits.
+  p->rgb[3] = 0x112233, p->rgb[0x3F] = 0x445566, p->rgb[200] = 0x778899;
   out.clear();
   e.Encode(*p, out);
   ASSERT_EQ(out.size(), 1u);
-  EXPECT_EQ(out[0], std::string("\x02\x03\x11\x22\x33", 5) + out[0].substr(5, 9) + "\x44\x55\x66");
+  EXPECT_EQ(out[0], std::string("\x09\x03\x11\x22\x33\x3f\x44\x55\x66", 9));
   // Two cells far apart are two runs; three close together one.
   p->cells[10].ch = '1', p->cells[12].ch = '2', p->cells[1990].fg = 9;
   out.clear();
@@ -108,6 +110,9 @@ TEST(WebProtocol, GraphicsFramesAreRowsOfEntries) {
   e.Encode(*p, out);
   ASSERT_EQ(out.size(), 3u);
   EXPECT_EQ(out[0], std::string("\x01\x00\x00\x01\x00\x01\x01\x01", 8)) << "the square mode";
+  // The entries that differ from the page's, from 1 (entry 0 is black in both) to 255.
+  EXPECT_EQ(out[1].substr(0, 2), std::string("\x02\x01", 2));
+  EXPECT_EQ(out[1].size(), 2u + 3u * 255u);
   EXPECT_EQ(out[2].substr(0, 5), std::string("\x04\x00\x00\x00\x01", 5));
   std::string rows;
   ASSERT_TRUE(Inflate(out[2].substr(5), rows));
