@@ -17,12 +17,12 @@ constexpr char kPage[] = R"PAGE(<!DOCTYPE html>
 <title>GLiX e-magazine</title>
 <style>
 html, body { margin: 0; height: 100%; background: #000; color: #aaa; font: 14px sans-serif; overflow: hidden; }
-#view { position: absolute; inset: 0 0 44px 0; display: flex; align-items: center; justify-content: center; }
+#view { position: absolute; inset: 0 0 62px 0; display: flex; align-items: center; justify-content: center; }
 #screen { image-rendering: pixelated; image-rendering: crisp-edges; display: block; }
 #keys { position: absolute; left: 0; right: 0; bottom: 0; height: 44px; display: flex; gap: 4px;
         justify-content: center; align-items: center; }
 #keys button { background: #222; color: #ddd; border: 1px solid #555; border-radius: 4px; min-width: 44px; height: 36px; font: 14px monospace; touch-action: manipulation; }
-#sound { position: absolute; top: 4px; right: 8px; font-size: 12px; color: #888; }
+#sound { position: absolute; left: 0; right: 0; bottom: 44px; text-align: center; font-size: 12px; color: #888; }
 #note { position: absolute; left: 50%; top: 40%; transform: translate(-50%, -50%); background: #00a; color: #fff;
         padding: 12px 20px; border: 2px solid #fff; font: 16px monospace; display: none; text-align: center; }
 </style></head>
