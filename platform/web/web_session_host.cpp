@@ -54,7 +54,7 @@ class WebSessionHost : public Host {
     return settings_.seed_us >= 0 ? settings_.seed_us : Host::TimeOfDayUs(m);
   }
   std::string UserFileName(std::string_view typed) override { return door::PlainFileName(typed); }
-  void DeliverUserFile(std::string_view written) override;
+  Delivery DeliverUserFile(std::string_view written) override;
   bool AudioOpen(AudioSource source, void* user, int rate_hz) override {
     source_ = source, user_ = user, rate_hz_ = rate_hz;
     audio_frames_ = 0;
@@ -72,9 +72,7 @@ class WebSessionHost : public Host {
 
  private:
   int64_t Now() const { return MonotonicUs() - epoch_us_; }
-  int64_t IdleEndUs() const {
-    return last_key_us_ + int64_t{settings_.idle_minutes} * 60 * 1000000;
-  }
+  int64_t IdleEndUs() const { return last_key_us_ + int64_t{settings_.idle_seconds} * 1000000; }
   void ReadPage(Machine& m);
   void Present(Machine& m);
   void Snap(Machine& m);
@@ -238,8 +236,7 @@ void WebSessionHost::Wait(Machine& m, int64_t until_us, bool wake_on_input) {
     if (m.now_us >= IdleEndUs()) {
       ended_ = true;
       Present(m);
-      Send(EndMessage("No key for " + std::to_string(settings_.idle_minutes) +
-                      (settings_.idle_minutes == 1 ? " minute" : " minutes") + ". Goodbye!"));
+      Send(EndMessage("No key for " + door::IdleText(settings_.idle_seconds) + ". Goodbye!"));
       throw ProgramExit{0};
     }
     int64_t due = frames_.Due(m.now_us, false);
@@ -258,11 +255,15 @@ void WebSessionHost::Wait(Machine& m, int64_t until_us, bool wake_on_input) {
   }
 }
 
-void WebSessionHost::DeliverUserFile(std::string_view written) {
+// The article goes to the page as a download; one too large for it (or a
+// file that cannot be read back) is not offered.
+Delivery WebSessionHost::DeliverUserFile(std::string_view written) {
   std::ifstream in(HostPath(written), std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.size() > kMaxDownload) return;
+  if (!in.good() && !in.eof()) return Delivery::kBroken;
+  if (bytes.size() > kMaxDownload) return Delivery::kNotStarted;
   Send(FileMessage(written, bytes));
+  return Delivery::kDone;
 }
 
 void WebSessionHost::Finish(Machine& m, int exit_code) noexcept {
