@@ -353,7 +353,9 @@ class DoorCalls(unittest.TestCase):
 
     def test_a_pseudo_terminal_is_set_raw_and_given_back(self):
         caller = self.call(link="pty")
-        master = os.dup(caller.fd)  # the terminal's modes stay readable after the door's end
+        # The master kept open here too: the played terminal closes its own once
+        # the door has ended and the pseudo-terminal reads as gone.
+        master = os.dup(caller.fd)
         self.addCleanup(os.close, master)
         caller.until("the main menu", lambda: caller.menu_bar_row() == 7)
         caller.send(b"\x1b[B")
@@ -361,8 +363,11 @@ class DoorCalls(unittest.TestCase):
         self.assertIn(b"\x1b[?25l", caller.wire, "the cursor hidden")
         caller.send(b"\x1b")
         caller.until("the closing line", lambda: "thanks for reading" in caller.screen.display[0])
-        self.assertEqual(caller.end(), 0, caller.stderr)
+        give_up = time.time() + 20
+        while not caller.ended() and time.time() < give_up:
+            time.sleep(0.05)  # its last bytes wait in the terminal, unread
         modes = termios.tcgetattr(master)  # the master's are the terminal's
+        self.assertEqual(caller.end(), 0, caller.stderr)
         self.assertTrue(modes[3] & termios.ECHO and modes[3] & termios.ICANON,
                         "echo and line editing given back")
         # The door's last bytes show the cursor; the terminal's answers to its last
