@@ -260,8 +260,11 @@ class DoorCalls(unittest.TestCase):
                 data = caller.sock.recv(65536)
                 if not data:
                     break
-                rz.stdin.write(data)
-                rz.stdin.flush()
+                try:
+                    rz.stdin.write(data)
+                    rz.stdin.flush()
+                except BrokenPipeError:
+                    break  # rz has ended meanwhile: its exit code says how
             if rz.stdout in ready:
                 data = rz.stdout.read() or b""
                 caller.send(data)
