@@ -84,8 +84,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except harness.BenchError as e:
-        harness.note(str(e))
-        sys.exit(1)
+    harness.run(main)

@@ -58,6 +58,17 @@ class BenchError(Exception):
     """A program under test failed, or did not do what the benchmark waited for."""
 
 
+def run(main):
+    """Runs a benchmark's main: a BenchError (a program under test failed) is
+    said on standard error and ends the script with exit code 1."""
+    try:
+        code = main()
+    except BenchError as e:
+        note(str(e))
+        code = 1
+    sys.exit(code or 0)
+
+
 def note(text):
     print(text, file=sys.stderr, flush=True)
 
