@@ -73,7 +73,7 @@ def compression(release):
             raise DoorError("compression did not end the call as a fault: %r" % call.proc.poll())
         return call.peak, (time.time() - start) * 1000, len(bomb)
     finally:
-        call.close()
+        call.cleanup()
 
 
 def keys(release):
@@ -85,7 +85,7 @@ def keys(release):
         rate = sent / (1 << 20) / (time.time() - start)
         return call.peak_kb(), call.sigterm_ms(), sent, rate
     finally:
-        call.close()
+        call.cleanup()
 
 
 def options(release):
@@ -96,7 +96,7 @@ def options(release):
         sent = pump(call, asks, 100 << 20, 30, read=False)
         return call.peak_kb(), call.sigterm_ms(), sent
     finally:
-        call.close()
+        call.cleanup()
 
 
 def endless_sequence(release):
@@ -122,7 +122,7 @@ def endless_sequence(release):
         esc_ms = (time.time() - esc_at) * 1000
         return call.peak_kb(), call.sigterm_ms(), sent, esc_ms, cpu
     finally:
-        call.close()
+        call.cleanup()
 
 
 def main():

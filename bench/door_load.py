@@ -20,7 +20,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
 import harness  # noqa: E402
-from door_call import MENU_TEXT, DoorCall, DoorError  # noqa: E402
+from door_call import DoorCall, DoorError  # noqa: E402
 
 CALLERS = max(int(os.environ.get("BENCH_DOOR_CALLERS", "200")), 2)
 QUIET_S = 1.5
@@ -30,22 +30,19 @@ def all_to_menu(calls, limit_s=180):
     """Reads every call until each has settled at its menu; the times."""
     sel = selectors.DefaultSelector()
     for call in calls:
-        sel.register(call.sock, selectors.EVENT_READ, call)
+        sel.register(call.fd, selectors.EVENT_READ, call)
     settled = {}
-    give_up = time.time() + limit_s
-    while len(settled) < len(calls) and time.time() < give_up:
+    give_up = time.monotonic() + limit_s
+    while len(settled) < len(calls) and time.monotonic() < give_up:
         for key, _ in sel.select(0.05):
-            call = key.data
-            data = call.sock.recv(65536)
-            if not data:
+            key.data.pump(0.001)
+            if key.data.closed:
                 raise DoorError("a door hung up before its menu")
-            call.take(data)
-        now = time.time()
         for call in calls:
-            if (call not in settled and MENU_TEXT in call.got and
-                    now - call.last_byte_at > QUIET_S):
-                settled[call] = call.last_byte_at - call.start
-                sel.unregister(call.sock)
+            took = None if call in settled else call.settled(QUIET_S)
+            if took is not None:
+                settled[call] = took
+                sel.unregister(call.fd)
     if len(settled) < len(calls):
         raise DoorError("%d of %d doors never settled at their menu" %
                         (len(calls) - len(settled), len(calls)))
@@ -62,7 +59,7 @@ def main():
         try:
             alone.append(call.read_until_menu(QUIET_S) * 1000)
         finally:
-            call.close()
+            call.cleanup()
     folder = tempfile.mkdtemp(prefix="door-load-")
     calls = []
     try:
@@ -74,7 +71,7 @@ def main():
         cpu = [c.cpu_s() for c in calls]
     finally:
         for call in calls:
-            call.close()
+            call.cleanup()
         shutil.rmtree(folder, ignore_errors=True)
     harness.figure("door, one caller alone: start to the menu drawn", alone, "ms")
     harness.figure("door, %d callers at once: start to the menu drawn" % CALLERS, times, "ms")

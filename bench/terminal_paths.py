@@ -21,15 +21,17 @@
   bench/terminal_paths.py BUILD_DIR     (BENCH_TERMINAL=bytes,timing: those alone)
 """
 import os
-import select
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "lib"))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "support"))
 import harness  # noqa: E402
+import played_terminal as pt  # noqa: E402
 
 RUNS = max(int(os.environ.get("BENCH_LINK_RUNS", "3")), 2)
 RETRACE_MS = 1000 / 70
@@ -68,106 +70,44 @@ def offline_figures(build, work):
         f("terminal bytes, one plasma colour step (%s)" % path, t[(path, "step")], "bytes")
 
 
-class Link:
-    """The program on a pseudo-terminal, its output read at once and delivered to
-    the far end at `bits_per_s` (None: as it comes), where the host's questions
-    are answered as they are delivered."""
+class Link(pt.PlayedTerminal):
+    """The program on the played terminal, its output read at once and delivered
+    to the far end at `bits_per_s` (None: as it comes), where the host's
+    questions are answered as they are delivered."""
 
     def __init__(self, argv, cwd, env, bits_per_s, palette=False):
-        self.rate = bits_per_s
-        self.palette = palette
-        self.pid, self.fd = os.forkpty()
-        if self.pid == 0:
-            try:
-                os.chdir(cwd)
-                os.execve(argv[0], argv, env)
-            finally:
-                os._exit(127)
-        self.t0 = time.monotonic()
-        self.queue = []  # (time read, bytes) not yet delivered
-        self.free_at = 0.0  # when the link has delivered what it was given
         self.delivered = []  # (time, bytes)
         self.frames = []  # delivery times of the frame queries
-        self.tail = b""
         self.screen_text = b""
-        self.eof = False
+        self._query_tail = b""
+        super().__init__(argv, cwd, env, da_reply=XTERM_ANSWER,
+                         palette=[0] * 256 if palette else None, meta_state=None, screen=False,
+                         on_bytes=self._delivery, link_bits_per_s=bits_per_s)
+        self.frames = []
 
     def now(self):
-        return time.monotonic() - self.t0
+        return time.monotonic() - self.started
 
     def type(self, data):
-        os.write(self.fd, data)
+        super().type(data)
         return self.now()
 
-    def pump(self, seconds):
-        end = self.now() + seconds
-        while self.now() < end and not (self.eof and not self.queue):
-            self._step(end)
-
     def until(self, needle, timeout):
-        end = self.now() + timeout
-        while needle not in self.screen_text[-200000:]:
-            if self.now() > end or (self.eof and not self.queue):
-                raise harness.BenchError("%r not delivered within %.0f s" % (needle, timeout))
-            self._step(end)
+        if not self.wait_for(lambda: needle in self.screen_text[-200000:], timeout):
+            raise harness.BenchError("%r not delivered within %.0f s" % (needle, timeout))
 
-    def _step(self, end):
-        now = self.now()
-        wait = end - now
-        if self.queue:
-            arrived, data = self.queue[0]
-            chunk = data if self.rate is None else data[:512]
-            start = max(self.free_at, arrived)
-            done = start if self.rate is None else start + len(chunk) * 8 / self.rate
-            if done <= now:
-                self._deliver(chunk, done)
-                self.free_at = done
-                rest = data[len(chunk):]
-                if rest:
-                    self.queue[0] = (arrived, rest)
-                else:
-                    self.queue.pop(0)
-                return
-            wait = min(wait, done - now)
-        if self.eof:
-            time.sleep(max(0, wait))
-            return
-        ready, _, _ = select.select([self.fd], [], [], max(0, wait))
-        if ready:
-            try:
-                data = os.read(self.fd, 1 << 16)
-            except OSError:
-                data = b""
-            if data:
-                self.queue.append((self.now(), data))
-            else:
-                self.eof = True
-
-    def _deliver(self, data, t):
+    def _delivery(self, data):
+        t = self.last_read_at - self.started
         self.delivered.append((t, data))
         self.screen_text += data
-        window = self.tail + data
-        for _ in range(window.count(QUERY)):
-            self.frames.append(t)
-            os.write(self.fd, XTERM_ANSWER)
-        if self.palette and b"\x1b]4;0;?" in window:
-            os.write(self.fd, b"".join(b"\x1b]4;%d;rgb:0000/0000/0000\x1b\\" % i
-                                       for i in range(256)))
-        self.tail = window[-(len(QUERY) - 1):]  # too short to hold a whole question
+        window = self._query_tail + data
+        self.frames += [t] * window.count(QUERY)
+        self._query_tail = window[-(len(QUERY) - 1):]  # too short to hold a whole question
 
     def finish(self, timeout):
-        end = self.now() + timeout
-        while not self.eof and self.now() < end:
-            self._step(end)
-        _, status = os.waitpid(self.pid, 0)
-        return os.waitstatus_to_exitcode(status)
-
-    def kill(self):
-        try:
-            os.kill(self.pid, 9)
-            os.waitpid(self.pid, 0)
-        except OSError:
-            pass
+        code = super().finish(timeout)
+        self.close()
+        return code
 
 
 def environment(audio=None):

@@ -26,6 +26,18 @@
 //     DOSHOST_DOOR_DEL    delete: DEL is the Delete key (else Backspace)
 //     DOSHOST_DOOR_NODES  the folder of the nodes' own folders (nodes)
 //     DOSHOST_DOOR_CLOCK  virtual: time jumps while nothing happens (tests)
+//   DOSHOST=web                 a web server that gives every reader's browser
+//                               a session of its own (platform/web/web_server.h):
+//     DOSHOST_WEB_ADDRESS   where it listens (127.0.0.1:8096)
+//     DOSHOST_WEB_READERS   sessions at once (32)
+//     DOSHOST_WEB_IDLE      minutes without a key before a session ends (10)
+//     DOSHOST_WEB_SESSIONS  the folder of the sessions' own folders (web-sessions)
+//     DOSHOST_WEB_ORIGIN    page origins allowed besides the server's own, by commas
+//     DOSHOST_SEED          a time of day that stands still, for the sessions' choices (tests)
+//     DOSHOST_WEB_SNAPS     a folder for pictures a test asks for (tests)
+//   DOSHOST=web-session         one reader's session, as the server starts it
+//     DOSHOST_WEB_FD        its socket to the server
+//     DOSHOST_WEB_DATA      the server's folder, for the data files
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -217,6 +229,51 @@ int RunDoor(const std::vector<std::string>& args, const ProgramMain& program,
   return RunWithHost(*host, args, program);
 }
 
+// The web host's settings; false when one was refused.
+bool ReadWebSettings(web::WebSettings& s) {
+  int64_t readers = 0, idle = 0, fd = 0, seed = 0;
+  if (!EnvNumber("DOSHOST_WEB_READERS", 1, 10000, s.readers, readers) ||
+      !EnvNumber("DOSHOST_WEB_IDLE", 1, kMaxIdleMinutes, s.idle_minutes, idle) ||
+      !EnvNumber("DOSHOST_WEB_FD", 0, 1 << 20, -1, fd) ||
+      !EnvNumber("DOSHOST_SEED", 0, kDayUs - 1, -1, seed))
+    return false;
+  s.readers = static_cast<int>(readers);
+  s.idle_minutes = static_cast<int>(idle);
+  s.session_fd = static_cast<int>(fd);
+  s.seed_us = seed;
+  if (!Env("DOSHOST_WEB_ADDRESS").empty()) s.address = Env("DOSHOST_WEB_ADDRESS");
+  if (!Env("DOSHOST_WEB_SESSIONS").empty()) s.sessions_folder = Env("DOSHOST_WEB_SESSIONS");
+  s.origins = Env("DOSHOST_WEB_ORIGIN");
+  s.data_folder = Env("DOSHOST_WEB_DATA");
+  s.snaps_folder = Env("DOSHOST_WEB_SNAPS");
+  return true;
+}
+
+int RunWeb(const std::string& which, char* argv0, const std::vector<std::string>& args,
+           const ProgramMain& program, const InteractiveHosts& hosts) {
+  if (!hosts.web_server || !hosts.web_session) {
+    std::fprintf(stderr, "This program does not serve itself to browsers.\n");
+    return 1;
+  }
+  web::WebSettings s;
+  if (!ReadWebSettings(s)) return kSettingRefused;
+  if (which == "web") {
+    std::filesystem::path exe = ExecutablePath(argv0);
+    if (exe.empty()) {
+      std::fprintf(stderr, "The web server cannot find its own program.\n");
+      return 1;
+    }
+    return hosts.web_server(s, exe.string(), args);
+  }
+  std::string error;
+  std::unique_ptr<Host> host = hosts.web_session(s, error);
+  if (!host) {
+    std::fprintf(stderr, "The session cannot start: %s.\n", error.c_str());
+    return 1;
+  }
+  return RunWithHost(*host, args, program);
+}
+
 }  // namespace
 
 int Launch(int argc, char** argv, const ProgramMain& program, std::string_view share_name,
@@ -226,8 +283,10 @@ int Launch(int argc, char** argv, const ProgramMain& program, std::string_view s
   std::string which = Env("DOSHOST");
   if (which == "headless") return RunHeadless(args, program);
   if (which == "door") return RunDoor(args, program, hosts);
+  if (which == "web" || which == "web-session")
+    return RunWeb(which, argc > 0 ? argv[0] : nullptr, args, program, hosts);
   if (!which.empty() && which != "terminal" && which != "sdl") {
-    std::fprintf(stderr, "DOSHOST=%s is no host: terminal, sdl, headless or door.\n",
+    std::fprintf(stderr, "DOSHOST=%s is no host: terminal, sdl, headless, door or web.\n",
                  which.c_str());
     return kSettingRefused;
   }

@@ -6,6 +6,8 @@
 #include "platform/launch_hosts.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/terminal/terminal_host.h"
+#include "platform/web/web_server.h"
+#include "platform/web/web_session_host.h"
 
 namespace dos {
 
@@ -21,7 +23,8 @@ std::unique_ptr<Host> SoundingTerminal() { return MakeTerminalHost(&kSdlSound); 
 
 int RunProgram(int argc, char** argv, const ProgramMain& program, std::string_view share_name) {
   return Launch(argc, argv, program, share_name,
-                {SoundingTerminal, MakeSdlHost, door::MakeDoorHost});
+                {SoundingTerminal, MakeSdlHost, door::MakeDoorHost, web::RunWebServer,
+                 web::MakeWebSessionHost});
 }
 
 }  // namespace dos

@@ -1,26 +1,27 @@
 """One call to the magazine as a BBS door, for the door benchmarks: the door
-started in a folder of its own with a DOOR32.SYS, the caller's end a socket
-(the door's standard input and output, or a telnet connection the door makes
-to a port of ours), and what the kernel says of the door's memory and time.
+started in a door folder with a DOOR32.SYS for its node, played by the shared
+played terminal (tests/support/played_terminal.py) without a screen model (it
+answers the door's queries as it reads), and what the kernel says of the
+door's memory and time.
 
-    call = DoorCall(release, link="stdio" | "tcp", node=1)
-    call.read_until_menu()        # answers the door's queries as it reads
+    call = DoorCall(release, link="stdio" | "tcp", node=1, folder=None)
+    call.read_until_menu()        # the time from the start to the menu drawn
     call.peak_kb(), call.rss_kb(), call.pss_kb(), call.cpu_s()
     call.sigterm_ms()             # SIGTERM, then the time until the door has gone
 """
 import os
-import select
 import shutil
 import signal
-import socket
 import subprocess
+import sys
 import tempfile
 import time
 
-from harness import BenchError
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests",
+                                "support"))
+import played_terminal as pt  # noqa: E402
+from harness import BenchError  # noqa: E402
 
-DA_QUERY = b"\x1b[c"
-PLAIN_DA = b"\x1b[?1;0c"
 MENU_TEXT = b"News from the prez"
 
 
@@ -33,67 +34,53 @@ def door32(node, minutes=30):
     return ("\r\n".join(lines) + "\r\n").encode("latin-1")
 
 
-class DoorCall:
-    def __init__(self, release, link="stdio", node=1, folder=None, virtual=False):
+class DoorCall(pt.PlayedTerminal):
+    def __init__(self, release, link="stdio", node=1, folder=None):
         self.own_folder = folder is None
         self.folder = folder or tempfile.mkdtemp(prefix="door-bench-")
         for name in ("gmag06-1.dat", "gmag06-2.dat"):
             if not os.path.exists(os.path.join(self.folder, name)):
                 shutil.copy(os.path.join(release, name), self.folder)
-        os.makedirs(os.path.join(self.folder, "drop%d" % node), exist_ok=True)
         drop = os.path.join("drop%d" % node, "DOOR32.SYS")
+        os.makedirs(os.path.join(self.folder, "drop%d" % node), exist_ok=True)
         with open(os.path.join(self.folder, drop), "wb") as f:
             f.write(door32(node))
         env = {k: v for k, v in os.environ.items() if not k.startswith("DOSHOST")}
         env.update(DOSHOST="door", DOSHOST_DROPFILE=drop, DOSHOST_SEED="1",
                    SDL_AUDIODRIVER="dummy")
-        if virtual:
-            env["DOSHOST_DOOR_CLOCK"] = "virtual"
-        program = os.path.join(release, "glixmag")
-        self.start = time.time()
-        if link == "tcp":
-            server = socket.socket()
-            server.bind(("127.0.0.1", 0))
-            server.listen(1)
-            env["DOSHOST_DOOR_PORT"] = str(server.getsockname()[1])
-            self.proc = subprocess.Popen([program], cwd=self.folder, env=env,
-                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                         stderr=subprocess.PIPE)
-            server.settimeout(20)
-            self.sock, _ = server.accept()
-            server.close()
-        else:
-            self.sock, theirs = socket.socketpair()
-            self.proc = subprocess.Popen([program], cwd=self.folder, env=env, stdin=theirs,
-                                         stdout=theirs, stderr=subprocess.PIPE)
-            theirs.close()
-        self.got = b""
-        self.last_byte_at = self.start
+        self.seen_menu = False
+        self.got = b""  # what came lately, kept only while a benchmark looks for text
+        self.keep = True
         self.peak = 0
+        super().__init__([os.path.join(release, "glixmag")], self.folder, env,
+                         da_reply=b"\x1b[?1;0c", meta_state=None, link=link, encoding="cp437",
+                         on_bytes=self._came, rows=25, cols=80, screen=False)
 
-    def take(self, data):
-        """What came from the door: kept, and its queries answered."""
-        self.got += data
-        self.last_byte_at = time.time()
-        if DA_QUERY in data:
-            self.sock.sendall(PLAIN_DA * data.count(DA_QUERY))
+    def _came(self, data):
+        if self.keep:
+            self.got = (self.got + data)[-65536:]
+        self.seen_menu = self.seen_menu or MENU_TEXT in self.got
+
+    def settled(self, quiet_s):
+        """At the menu, and nothing came for quiet_s: the time it took, or None."""
+        if self.seen_menu and time.monotonic() - self.last_read_at > quiet_s:
+            return self.last_read_at - self.started
+        return None
 
     def read_until_menu(self, quiet_s=1.5, limit_s=60):
-        give_up = time.time() + limit_s
-        while time.time() < give_up:
-            ready, _, _ = select.select([self.sock], [], [], 0.05)
-            if ready:
-                data = self.sock.recv(65536)
-                if not data:
-                    raise DoorError("the door hung up before its menu")
-                self.take(data)
-            elif MENU_TEXT in self.got and time.time() - self.last_byte_at > quiet_s:
-                return self.last_byte_at - self.start
+        give_up = time.monotonic() + limit_s
+        while time.monotonic() < give_up:
+            self.pump(0.05)
+            if self.closed:
+                raise DoorError("the door hung up before its menu")
+            took = self.settled(quiet_s)
+            if took is not None:
+                return took
         raise DoorError("the door did not settle at its menu")
 
-    def status(self, field):
+    def _status(self, field):
         try:
-            with open("/proc/%d/status" % self.proc.pid) as f:
+            with open("/proc/%d/status" % self.pid) as f:
                 for line in f:
                     if line.startswith(field + ":"):
                         return int(line.split()[1])
@@ -103,15 +90,15 @@ class DoorCall:
 
     def peak_kb(self):
         """The door's peak resident memory so far (VmHWM), kept past its end."""
-        self.peak = max(self.peak, self.status("VmHWM"))
+        self.peak = max(self.peak, self._status("VmHWM"))
         return self.peak
 
     def rss_kb(self):
-        return self.status("VmRSS")
+        return self._status("VmRSS")
 
     def pss_kb(self):
         try:
-            with open("/proc/%d/smaps_rollup" % self.proc.pid) as f:
+            with open("/proc/%d/smaps_rollup" % self.pid) as f:
                 for line in f:
                     if line.startswith("Pss:"):
                         return int(line.split()[1])
@@ -121,7 +108,7 @@ class DoorCall:
 
     def cpu_s(self):
         try:
-            with open("/proc/%d/stat" % self.proc.pid) as f:
+            with open("/proc/%d/stat" % self.pid) as f:
                 fields = f.read().rsplit(")", 1)[1].split()
             return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
         except OSError:
@@ -137,12 +124,16 @@ class DoorCall:
             raise DoorError("the door did not end within %d s of SIGTERM" % limit_s)
         return (time.time() - sent) * 1000
 
-    def close(self):
-        if self.proc.poll() is None:
-            self.proc.kill()
-            self.proc.wait()
-        self.sock.close()
-        if self.proc.stderr:
-            self.proc.stderr.close()
+    def take(self, data):
+        """Bytes read by a benchmark itself: kept, and the door's queries answered."""
+        self.last_read_at = time.monotonic()
+        self._came(data)
+        if b"\x1b[c" in data:
+            self.sock.sendall(self.da_reply * data.count(b"\x1b[c"))
+
+    def cleanup(self):
+        if not self.ended():
+            self.kill()
+        self.close()
         if self.own_folder:
             shutil.rmtree(self.folder, ignore_errors=True)

@@ -73,7 +73,7 @@ class DoorHost : public AnsiHost {
   int64_t IdleEndUs() const { return last_key_us_ + int64_t{settings_.idle_seconds} * 1000000; }
   bool Read(std::string& bytes) override;
   bool Reading() const override { return link_->Reading(); }
-  void DeviceAnswered() override;
+  void DeviceAnswered(const KeyEvent& ev) override;
   void HandleKey(Machine& m, const KeyEvent& ev, int64_t now) override;
   void ChoosePath() override;
   void CheckLimits(Machine& m, int64_t now) override;
@@ -130,7 +130,7 @@ bool DoorHost::Read(std::string& bytes) {
 }
 
 // The first answer tells a CTerm terminal, even when it comes late.
-void DoorHost::DeviceAnswered() {
+void DoorHost::DeviceAnswered(const KeyEvent&) {
   if (answered_) return;
   answered_ = true;
   cterm_ = answer_.find(kCtermAnswer) != std::string::npos;

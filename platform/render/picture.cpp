@@ -103,7 +103,7 @@ bool Picture::Blinks() const {
 void ComposePicture(const Machine& m, Picture& out) {
   for (size_t i = 0; i < 256; ++i) out.rgb[i] = DacRgb(m.dac[i]);
   for (int c = 0; c < 16; ++c) out.colour_entries[static_cast<size_t>(c)] = PaletteEntry(m, c);
-  out.text = m.mode != kMode13h && m.mode != kMode12h && m.mode != kModeTweaked;
+  out.text = !IsGraphicsMode(m.mode);
   out.aspect_w = 4, out.aspect_h = 3;
   if (out.text) {
     ComposeText(m, out);
@@ -122,6 +122,23 @@ void ComposePicture(const Machine& m, Picture& out) {
       break;
     default: ComposePlanar(m, out); break;
   }
+}
+
+bool IsGraphicsMode(int mode) {
+  return mode == kMode13h || mode == kMode12h || mode == kModeTweaked;
+}
+
+PictureBox FitPicture(int area_w, int area_h, int aspect_w, int aspect_h) {
+  PictureBox box{0, 0, area_w, area_h};
+  const int64_t aw = aspect_w, ah = aspect_h;
+  if (area_w * ah > area_h * aw) {
+    box.w = static_cast<int>(area_h * aw / ah);
+  } else {
+    box.h = static_cast<int>(area_w * ah / aw);
+  }
+  box.x = (area_w - box.w) / 2;
+  box.y = (area_h - box.h) / 2;
+  return box;
 }
 
 namespace {

@@ -67,6 +67,16 @@ struct Picture {
 
 void ComposePicture(const Machine& m, Picture& out);
 
+// Whether the mode shows pixels (13h, 12h, the 256 x 256 mode), not text.
+bool IsGraphicsMode(int mode);
+
+// Where a picture of the shape aspect_w : aspect_h goes on an area of
+// area_w x area_h: as large as fits, centred.
+struct PictureBox {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+PictureBox FitPicture(int area_w, int area_h, int aspect_w, int aspect_h);
+
 // The parts of the machine that a picture is made of, as they were at a
 // frame. A host that finds the machine the same at its next frame has the
 // same picture to show, without composing it again: a still screen costs a

@@ -231,16 +231,9 @@ class SdlHost final : public Host {
 
     int out_w = 0, out_h = 0;
     SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
-    SDL_Rect dst{0, 0, out_w, out_h};
     // The picture's shape on a VGA monitor (4:3; square for the 256 x 256 mode).
-    const int64_t aw = shown_.aspect_w, ah = shown_.aspect_h;
-    if (out_w * ah > out_h * aw) {
-      dst.w = static_cast<int>(out_h * aw / ah);
-    } else {
-      dst.h = static_cast<int>(out_w * ah / aw);
-    }
-    dst.x = (out_w - dst.w) / 2;
-    dst.y = (out_h - dst.h) / 2;
+    const PictureBox box = FitPicture(out_w, out_h, shown_.aspect_w, shown_.aspect_h);
+    SDL_Rect dst{box.x, box.y, box.w, box.h};
 
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);

@@ -61,7 +61,7 @@ void AnsiHost::HandleInput(Machine* m, int64_t now) {
       case KeyEvent::kDeviceReply:
         writer_.Confirmed();
         writer_.SetAnswering(true);
-        DeviceAnswered();
+        DeviceAnswered(ev);
         if (!path_chosen_) {
           path_chosen_ = true;
           ChoosePath();
@@ -70,7 +70,10 @@ void AnsiHost::HandleInput(Machine* m, int64_t now) {
       case KeyEvent::kKittyReply:
       case KeyEvent::kModeReply:
       case KeyEvent::kCursorStyleReply:
-      case KeyEvent::kPaletteReply: HandleAnswer(ev); break;
+      case KeyEvent::kPaletteReply:
+      case KeyEvent::kPixelSizeReply:
+      case KeyEvent::kRegistersReply:
+      case KeyEvent::kKittyGraphicsReply: HandleAnswer(ev); break;
       default:
         if (m) HandleKey(*m, ev, now);
         break;
@@ -109,7 +112,7 @@ void AnsiHost::Present(Machine& m, int64_t now) {
   frames_.Shown(now);
   if (!Drawable()) return;
   std::string out;
-  ComposeFrame(m, out);
+  DrawFrame(m, now, out);
   if (out.empty()) return;
   writer_.WriteConfirmed(out, now);
   FrameWritten();
@@ -122,7 +125,9 @@ int64_t AnsiHost::FrameDue(int64_t now) const {
   // Waiting for an answer or for the queue to drain, which wake the host.
   if (!writer_.MayStartFrame()) return writer_.Pending() ? kForever : writer_.LostAtUs();
   int64_t due = frames_.Due(now, false);
-  return due == FrameSchedule::kNever ? kForever : due;
+  if (due == FrameSchedule::kNever) due = kForever;
+  if (HeldFrameUs() != kForever) due = std::min(due, std::max(now, HeldFrameUs()));
+  return due;
 }
 
 int64_t AnsiHost::NextWake(int64_t now, int64_t until_us) const {

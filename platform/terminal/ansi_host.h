@@ -67,7 +67,7 @@ class AnsiHost : public Host {
   virtual bool Reading() const { return true; }
   // The terminal's answer to the device attributes query came (the pacing
   // has taken it in); the other answers go to HandleAnswer.
-  virtual void DeviceAnswered() {}
+  virtual void DeviceAnswered(const KeyEvent& ev) { (void)ev; }
   virtual void HandleAnswer(const KeyEvent& ev) { (void)ev; }
   // A key (press, release or typed character) for the machine.
   virtual void HandleKey(Machine& m, const KeyEvent& ev, int64_t now) = 0;
@@ -79,6 +79,15 @@ class AnsiHost : public Host {
   virtual bool Drawable() const { return true; }
   // A frame went out.
   virtual void FrameWritten() {}
+  // Appends the frame that brings the terminal up to the machine's screen
+  // now (ComposeFrame, unless the host draws some screens otherwise).
+  virtual void DrawFrame(Machine& m, int64_t now, std::string& out) {
+    (void)now;
+    ComposeFrame(m, out);
+  }
+  // When a frame that the host held back (it drew nothing) is due at the
+  // latest; kForever when none is held.
+  virtual int64_t HeldFrameUs() const { return kForever; }
 
   // Sets the clock's start, queues `queries` (which the device attributes
   // query confirms) and starts waiting for the answers.

@@ -304,6 +304,16 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(KeyEvent& ev, bool timeout_elapsed) {
       return Step::kEvent;
     }
     step = DecodeOsc(ev);
+  } else if (c == '_') {
+    // The kitty graphics answer is "ESC _ G ..."; Alt-_ is followed by anything else.
+    int d = Get();
+    if (d >= 0) Unget();
+    if (d < 0 && !timeout_elapsed) return Step::kNeedMore;
+    if (d != 'G') {
+      keymap::CharKey('_', kAlt, ev);
+      return Step::kEvent;
+    }
+    step = DecodeApc(ev);
   } else if (c == 'O') {
     step = DecodeSs3(ev, 0);
   } else if (c == 'P') {
@@ -392,6 +402,30 @@ KeyDecoder::Step KeyDecoder::DecodeCsi(KeyEvent& ev, int extra_mods) {
   if ((priv == '?' || priv == '=') && last == 'c') {
     ev = KeyEvent{};
     ev.kind = KeyEvent::kDeviceReply;
+    // "CSI ? 6x ; attr ; ... c": the first number is the class, 4 is sixel.
+    if (priv == '?') {
+      const std::string list = ";" + params + ";";
+      ev.sixel = list.find(";4;", list.find(';', 1)) != std::string::npos;
+    }
+    return Step::kEvent;
+  }
+  if (priv == '?' && last == 'S') {  // XTSMGRAPHICS: "CSI ? item ; status ; value S"
+    CsiParams p = ParseParams(params);
+    if (p.Get(0, 0, 0) != 1) return Step::kSkip;
+    ev = KeyEvent{};
+    ev.kind = KeyEvent::kRegistersReply;
+    ev.value = p.Get(1, 0, 1) == 0 ? p.Get(2, 0, 0) : 0;
+    return Step::kEvent;
+  }
+  if (priv == 0 && last == 't') {  // "CSI 6 ; h ; w t", "CSI 4 ; h ; w t"
+    CsiParams p = ParseParams(params);
+    const int what = p.Get(0, 0, 0);
+    if (what != 4 && what != 6) return Step::kSkip;
+    ev = KeyEvent{};
+    ev.kind = KeyEvent::kPixelSizeReply;
+    ev.number = what;
+    ev.value = p.Get(1, 0, 0);
+    ev.width = p.Get(2, 0, 0);
     return Step::kEvent;
   }
   if (priv == '?' && last == 'y') {
@@ -501,12 +535,27 @@ KeyDecoder::Step KeyDecoder::DecodeOsc(KeyEvent& ev) {
   return Step::kEvent;
 }
 
+// "ESC _ G keys ; payload ESC \\" (the ESC _ is read): the kitty graphics
+// answer, "OK" or an error.
+KeyDecoder::Step KeyDecoder::DecodeApc(KeyEvent& ev) {
+  std::string text;
+  Step step = ReadString(text, false);
+  if (step != Step::kEvent) return step;
+  ev = KeyEvent{};
+  ev.kind = KeyEvent::kKittyGraphicsReply;
+  const size_t semi = text.find(';');
+  ev.value = semi != std::string::npos && text.compare(semi + 1, 2, "OK") == 0;
+  return Step::kEvent;
+}
+
 int64_t KeyDecoder::PartialTimeoutUs() const {
   std::string_view rest = std::string_view(buf_).substr(pos_);
   const bool answer =
       (rest.size() >= 3 && rest[0] == 0x1B && rest[1] == ']' && rest[2] >= '0' && rest[2] <= '9') ||
       (rest.size() >= 3 && rest[0] == 0x1B && rest[1] == '[' && rest[2] == '?') ||
-      (rest.size() >= 3 && rest[0] == 0x1B && rest[1] == 'P' && (rest[2] == '0' || rest[2] == '1'));
+      (rest.size() >= 3 && rest[0] == 0x1B && rest[1] == 'P' &&
+       (rest[2] == '0' || rest[2] == '1')) ||
+      (rest.size() >= 3 && rest[0] == 0x1B && rest[1] == '_' && rest[2] == 'G');
   return answer ? kReplyTimeoutUs : kEscTimeoutUs;
 }
 

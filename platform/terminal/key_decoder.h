@@ -15,7 +15,11 @@
 // tell what the terminal offers and how far it has got: the kitty flags
 // ("ESC [?1u"), the primary device attributes ("ESC [?62;..c"), a DEC mode's
 // state ("ESC [?1036;2$y"), a palette slot ("ESC ]4;1;rgb:cdcd/0/0" and
-// ST or BEL) and the cursor style as DECRQSS reports it ("ESC P1$r2 q ESC \").
+// ST or BEL), the cursor style as DECRQSS reports it ("ESC P1$r2 q ESC \"),
+// and what it says of drawing pixels: the size of a cell or of the text area
+// in pixels ("ESC [6;16;8t", "ESC [4;400;640t"), how many sixel colour
+// registers it has ("ESC [?1;0;256S") and its answer to the kitty graphics
+// query ("ESC _Gi=31;OK ESC \").
 //
 // Typed characters are UTF-8, or with eight-bit input (a locale that is not
 // UTF-8) single Latin-1 bytes.
@@ -52,6 +56,11 @@ struct KeyEvent {
     kModeReply,         // DEC mode `number` is in state `value` (1 set, 2 reset, 0 unknown)
     kPaletteReply,      // palette slot `number` holds `rgb16`
     kCursorStyleReply,  // the cursor style (DECSCUSR) is `value`; -1 when not told
+    // Pixels: `number` 6 (one cell) or 4 (the text area), `value` x `width`
+    // its height and width.
+    kPixelSizeReply,
+    kRegistersReply,      // sixel colour registers: `value` of them (0: not said)
+    kKittyGraphicsReply,  // `value` 1 when the terminal draws kitty images
   };
   Kind kind = kDown;
   Key key = Key::kNone;
@@ -59,6 +68,9 @@ struct KeyEvent {
   uint8_t ch = 0;
   bool from_sequence = false;  // came as an escape sequence (not a plain byte)
   int number = 0, value = 0;
+  int width = 0;
+  // kDeviceReply: the attributes list 4 (sixel graphics).
+  bool sixel = false;
   uint16_t rgb16[3] = {0, 0, 0};
 };
 
@@ -119,6 +131,7 @@ class KeyDecoder {
   Step DecodeSs3(KeyEvent& ev, int extra_mods);
   Step DecodeOsc(KeyEvent& ev);
   Step DecodeDcs(KeyEvent& ev);
+  Step DecodeApc(KeyEvent& ev);
   Step ReadString(std::string& text, bool bel_ends);
   Step DecodeUtf8(int lead, KeyEvent& ev, bool timeout_elapsed);
 

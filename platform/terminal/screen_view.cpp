@@ -1,6 +1,6 @@
 #include "platform/terminal/screen_view.h"
 
-#include <algorithm>
+#include "platform/terminal/half_cells.h"
 
 namespace dos {
 
@@ -35,33 +35,6 @@ int TextColourOf(const Picture& p, PaletteCodes& codes, uint8_t entry, bool dark
     if (p.colour_entries[static_cast<size_t>(c)] == entry) return dark ? c & 7 : c;
   return dark ? codes.NearestDark8(entry) : codes.Nearest16(entry);
 }
-
-// The DAC entry most of the sampled pixels of [x0, x1) x [y0, y1) have.
-class EntryVote {
- public:
-  void Add(const Picture& p, int x0, int x1, int y0, int y1) {
-    int sx = std::max(1, (x1 - x0) / 4), sy = std::max(1, (y1 - y0) / 4);
-    for (int y = y0; y < y1; y += sy)
-      for (int x = x0; x < x1; x += sx) {
-        uint8_t e = p.pixels[static_cast<size_t>(y * p.width + x)];
-        if (n_ == static_cast<int>(sizeof seen_)) return;  // at most 7 x 7 a half cell
-        seen_[n_++] = e;
-        if (++count_[e] > best_count_) best_count_ = count_[e], best_ = e;
-      }
-  }
-  uint8_t Winner() {
-    for (int i = 0; i < n_; ++i) count_[seen_[i]] = 0;
-    n_ = 0;
-    best_count_ = 0;
-    return best_;
-  }
-
- private:
-  uint8_t count_[256] = {};
-  uint8_t seen_[128] = {};
-  int n_ = 0, best_count_ = 0;
-  uint8_t best_ = 0;
-};
 
 // Palette modes: the cell's code is a slot the screen uses.
 void Use(const ViewStyle& style, TermView& view, uint32_t code) {
@@ -175,28 +148,19 @@ TermCell Block(PaletteCodes& codes, ColourMode mode, uint8_t e) {
 
 void ComposeGraphics(const Picture& p, const ViewStyle& style, TermView& view) {
   const bool halves = style.half_blocks && style.colours != ColourMode::kMono;
-  EntryVote vote;
-  for (int row = 0; row < kRows; ++row) {
-    int y0 = row * 2 * p.height / (2 * kRows);
-    int ym = (row * 2 + 1) * p.height / (2 * kRows);
-    int y1 = (row * 2 + 2) * p.height / (2 * kRows);
-    for (int col = 0; col < kColumns; ++col) {
-      int x0 = col * p.width / kColumns, x1 = (col + 1) * p.width / kColumns;
-      TermCell& cell = view.cells[static_cast<size_t>(row * kColumns + col)];
-      if (halves) {
-        vote.Add(p, x0, x1, y0, ym);
-        uint8_t up = vote.Winner();
-        vote.Add(p, x0, x1, ym, y1);
-        uint8_t down = vote.Winner();
-        cell = HalfBlocks(view.codes, style.colours, up, down);
-      } else {
-        vote.Add(p, x0, x1, y0, ym);
-        vote.Add(p, x0, x1, ym, y1);
-        cell = Block(view.codes, style.colours, vote.Winner());
-      }
-      Use(style, view, cell.fg);
-      Use(style, view, cell.bg);
+  CellEntries entries;
+  ChooseCellEntries(p, entries);
+  for (size_t i = 0; i < kCells; ++i) {
+    TermCell& cell = view.cells[i];
+    if (halves) {
+      const size_t up = (i / kColumns) * 2 * kColumns + i % kColumns;
+      cell =
+          HalfBlocks(view.codes, style.colours, entries.halves[up], entries.halves[up + kColumns]);
+    } else {
+      cell = Block(view.codes, style.colours, entries.wholes[i]);
     }
+    Use(style, view, cell.fg);
+    Use(style, view, cell.bg);
   }
   if (style.colours == ColourMode::kPalette256)
     for (size_t i = 0; i < 256; ++i) view.palette[i] = p.rgb[i];

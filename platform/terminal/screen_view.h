@@ -8,12 +8,11 @@
 // for the rest.
 //
 // Graphics modes are scaled into the same 80 x 25 cells, each cell two half
-// cells one above the other (mode 13h: 4 x 4 pixels for each). A half cell
-// shows one DAC entry: the one most of its pixels have (of at most 4 x 4
-// evenly spread), and of two as common the one that got there first in
-// reading order. The choice looks at the entries only, never at their
-// colours, so a palette change alone leaves every cell as it is. How the
-// two halves are drawn depends on the path:
+// cells one above the other. Which DAC entry each half cell shows is the
+// rule of half_cells.h: a thin stroke wins over the background it lies on,
+// and the entries alone decide, so that a palette change alone changes no
+// choice (and in the palette paths no cell). How the two halves are drawn
+// depends on the path:
 //
 //  - with half blocks: an upper half block (▀) in the upper colour on the
 //    lower one, a lower half block (▄) the other way round where only the

@@ -20,6 +20,7 @@
 #include "platform/terminal/late_writer.h"
 #include "platform/terminal/line_host.h"
 #include "platform/terminal/paced_writer.h"
+#include "platform/terminal/pixel_path.h"
 #include "platform/terminal/screen_renderer.h"
 #include "platform/terminal/terminal_palette.h"
 #include "platform/terminal/terminal_profile.h"
@@ -95,6 +96,9 @@ class TerminalHost : private TerminalWriter, public AnsiHost {
   void HandleKey(Machine& m, const KeyEvent& ev, int64_t now) override;
   void ChoosePath() override;
   bool Drawable() const override { return !too_small_; }
+  void DeviceAnswered(const KeyEvent& ev) override { pixel_answers_.Take(ev); }
+  void DrawFrame(Machine& m, int64_t now, std::string& out) override;
+  int64_t HeldFrameUs() const override { return pixels_behind_ ? pixels_.NotBeforeUs() : kForever; }
   void FrameWritten() override;
   std::string ResetSequence(bool palette = true) const;
   void RedrawInDirectColours(int rows, std::string& out);
@@ -113,6 +117,11 @@ class TerminalHost : private TerminalWriter, public AnsiHost {
   int cursor_style_ = -1;  // DECRQSS's answer for DECSCUSR; -1 none
   SavedPalette saved_palette_;
   bool palette_answered_ = false;
+  PixelAnswers pixel_answers_;
+  PixelPath pixels_;
+  bool pixels_behind_ = false;       // a graphics picture waits for the pixel path's pace
+  bool image_shown_ = false;         // as the reset sequence has it
+  int window_w_ = 0, window_h_ = 0;  // the window's pixels, where the kernel knows them
   // What the host turned on.
   bool kitty_ = false, modify_other_keys_ = false, meta_ = false;
   size_t palette_touched_ = 0;  // slots the reset sequence gives back
@@ -130,6 +139,7 @@ void TerminalHost::Start(Machine& m) {
   if (profile_.meta_sends_escape) queries += kMetaQuery;
   if (profile_.path.cursor == CursorControl::kXterm) queries += kCursorStyleQuery;
   if (profile_.ask_palette) queries += XtermPaletteQuery();
+  if (profile_.ask_pixels) queries += PixelQueries();
   StartSession(m, queries);
 }
 
@@ -138,6 +148,8 @@ void TerminalHost::ChoosePath() {
   OutputPath path = profile_.path;
   if (profile_.ask_palette && palette_answered_) path.colours = ColourMode::kPalette256;
   UsePath(path, {path.colours, HasHalfBlocks(path.glyphs)});
+  pixels_.Choose(
+      ChoosePixels(profile_.ask_pixels, pixel_answers_, columns_, rows_, window_w_, window_h_));
   if (ending_) return;  // nothing is turned on that the end would only turn off
   std::string on;
   if (kitty_answered_) {
@@ -162,6 +174,7 @@ std::string TerminalHost::ResetSequence(bool palette) const {
   const OutputPath& path = renderer_.Path();
   std::string r;
   if (path.synchronized_updates) r += "\x1b[?2026l";
+  r += pixels_.ClearSequence();
   r += "\x1b[0m";
   switch (path.cursor) {
     case CursorControl::kXterm:
@@ -204,6 +217,8 @@ void TerminalHost::CheckSize() {
   if (ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
     columns_ = ws.ws_col;
     rows_ = ws.ws_row;
+    window_w_ = ws.ws_xpixel;
+    window_h_ = ws.ws_ypixel;
   }
   too_small_ = columns_ < kColumns || rows_ < kMinRows;
   std::string out = kClear;
@@ -218,6 +233,7 @@ void TerminalHost::CheckSize() {
   writer.Write(out);
   SetViewRows(std::min(rows_, kRows));
   renderer_.Invalidate();
+  pixels_.Invalidate();
   frames_.Invalidate();  // draw the whole screen at the next frame
 }
 
@@ -234,6 +250,7 @@ bool TerminalHost::Read(std::string& bytes) {
 }
 
 void TerminalHost::HandleAnswer(const KeyEvent& ev) {
+  if (pixel_answers_.Take(ev)) return;
   switch (ev.kind) {
     case KeyEvent::kKittyReply:
       kitty_answered_ = true;
@@ -282,9 +299,26 @@ void TerminalHost::TakeSignals() {
   if (tty::TakeResize()) CheckSize();
 }
 
+// The graphics modes as pixels where the terminal draws them; text, and
+// every mode elsewhere, in cells.
+void TerminalHost::DrawFrame(Machine& m, int64_t now, std::string& out) {
+  pixels_behind_ = false;
+  if (!pixels_.Active() || !IsGraphicsMode(m.mode)) {
+    if (pixels_.Clear(out)) renderer_.Invalidate();
+    ComposeFrame(m, out);
+    return;
+  }
+  pixels_behind_ = now < pixels_.NotBeforeUs();
+  if (pixels_behind_) return;  // drawn when the pixel path's pace allows
+  ComposePicture(m, picture_);
+  composed_.Forget();  // the view is no longer the picture's
+  pixels_.Frame(picture_, now, out);
+}
+
 void TerminalHost::FrameWritten() {
-  if (renderer_.PaletteTouched().count() != palette_touched_) {
+  if (renderer_.PaletteTouched().count() != palette_touched_ || pixels_.Showing() != image_shown_) {
     palette_touched_ = renderer_.PaletteTouched().count();
+    image_shown_ = pixels_.Showing();
     UpdateResetSequence();
   }
 }
@@ -321,6 +355,7 @@ void TerminalHost::Finish(Machine& m, int exit_code) noexcept {
     if (!path_chosen_) ChoosePath();
     std::string out;
     int below = rows_;
+    if (pixels_.Clear(out)) renderer_.Invalidate();
     if (!too_small_) {
       ComposeFrame(m, out);
       int last = std::max(LastUsedRow(picture_), m.mode == kModeText ? view_.cursor_y : kRows - 1);

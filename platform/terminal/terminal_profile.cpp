@@ -92,6 +92,7 @@ TerminalProfile ProfileFor(const TerminalEnv& env) {
       p.ask_kitty_keyboard = true;
       p.modify_other_keys = true;
       p.meta_sends_escape = true;
+      p.ask_pixels = true;
       // The multiplexers neither answer nor pass on the palette query.
       p.ask_palette =
           !StartsWith(term, "screen") && !StartsWith(term, "tmux") &&

@@ -4,7 +4,8 @@
 // TERM decides the family, and the family which private sequences may be
 // sent at all; the terminal's answers then refine the choice (terminal
 // host): the palette path where an xterm-like terminal answers the palette
-// query, the kitty keyboard protocol where it answers that query.
+// query, the kitty keyboard protocol where it answers that query, pixels for
+// the graphics modes where it can draw them.
 //
 //   family   TERM                         colours                    cursor
 //   none     unset, empty, dumb, unknown  (plain lines, no screen)
@@ -48,6 +49,7 @@ struct TerminalProfile {
   bool modify_other_keys = false;   // xterm's CSI > 4 ; 1 m
   bool meta_sends_escape = false;   // xterm's DEC mode 1036, read first with DECRQM
   bool ask_palette = false;         // OSC 4 read: the palette path if answered
+  bool ask_pixels = false;          // sixel or kitty images (pixel_probe.h)
 };
 
 TerminalProfile ProfileFor(const TerminalEnv& env);

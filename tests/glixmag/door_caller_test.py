@@ -260,8 +260,11 @@ class DoorCalls(unittest.TestCase):
                 data = caller.sock.recv(65536)
                 if not data:
                     break
-                rz.stdin.write(data)
-                rz.stdin.flush()
+                try:
+                    rz.stdin.write(data)
+                    rz.stdin.flush()
+                except BrokenPipeError:
+                    break  # rz has the file and has ended meanwhile
             if rz.stdout in ready:
                 data = rz.stdout.read() or b""
                 caller.send(data)
@@ -353,9 +356,7 @@ class DoorCalls(unittest.TestCase):
 
     def test_a_pseudo_terminal_is_set_raw_and_given_back(self):
         caller = self.call(link="pty")
-        # The master kept open here too: the played terminal closes its own once
-        # the door has ended and the pseudo-terminal reads as gone.
-        master = os.dup(caller.fd)
+        master = os.dup(caller.fd)  # the terminal's modes stay readable after the door's end
         self.addCleanup(os.close, master)
         caller.until("the main menu", lambda: caller.menu_bar_row() == 7)
         caller.send(b"\x1b[B")
@@ -363,11 +364,8 @@ class DoorCalls(unittest.TestCase):
         self.assertIn(b"\x1b[?25l", caller.wire, "the cursor hidden")
         caller.send(b"\x1b")
         caller.until("the closing line", lambda: "thanks for reading" in caller.screen.display[0])
-        give_up = time.time() + 20
-        while not caller.ended() and time.time() < give_up:
-            time.sleep(0.05)  # its last bytes wait in the terminal, unread
-        modes = termios.tcgetattr(master)  # the master's are the terminal's
         self.assertEqual(caller.end(), 0, caller.stderr)
+        modes = termios.tcgetattr(master)  # the master's are the terminal's
         self.assertTrue(modes[3] & termios.ECHO and modes[3] & termios.ICANON,
                         "echo and line editing given back")
         # The door's last bytes show the cursor; the terminal's answers to its last

@@ -108,7 +108,8 @@ def _child_of(pid, timeout_s=5):
 class PlayedTerminal:
     def __init__(self, argv, cwd, env, da_reply=b"\x1b[?64;1;2;6;22c", palette=None,
                  meta_state=2, job_control=False, link="pty", answers=None, read_rate=None,
-                 encoding="utf-8", on_bytes=None, rows=ROWS, cols=COLS, screen=True):
+                 encoding="utf-8", on_bytes=None, rows=ROWS, cols=COLS, screen=True,
+                 link_bits_per_s=None):
         """palette: the slots (256 RGB values) a terminal answers with, or None for
         one that does not answer the palette query. The console's palette, which
         cannot be read, starts as PC_RGB in ANSI order. job_control: the program
@@ -121,7 +122,8 @@ class PlayedTerminal:
         called with each piece of output (telnet taken out) before the screen
         takes it. rows, cols: the terminal's size. screen: False for a
         terminal that only answers (a benchmark's, which reads megabytes a
-        second)."""
+        second). link_bits_per_s: the output is read at once (so the writer
+        never blocks, as with sshd) and reaches the terminal at this rate."""
         self.da_reply, self.answer_palette, self.meta_state = da_reply, palette, meta_state
         self.answers, self.read_rate, self.on_bytes = answers, read_rate, on_bytes
         self.initial = list(palette) if palette else [0] * 256
@@ -137,6 +139,9 @@ class PlayedTerminal:
         self.screen = Screen(cols, rows)
         self.closed = False
         self.modelled = screen
+        self.link_bits = link_bits_per_s
+        self._transit = []  # (time read, bytes) the modelled link has not delivered yet
+        self._free_at = 0.0  # when the link has delivered what it was given
         self.received = 0  # bytes read (the benchmarks' terminal keeps no more)
         self._tail = b""  # the end of the last read, where a query may begin
         if not screen:
@@ -214,21 +219,51 @@ class PlayedTerminal:
         """Reads for this long; true if anything came."""
         deadline, got = time.monotonic() + seconds, False
         while True:
-            left = deadline - time.monotonic()
-            if left <= 0 or self.fd is None:
+            now = time.monotonic()
+            left = deadline - now
+            if left <= 0:
                 return got
+            due = None
+            if self._transit:
+                got |= self._deliver_due()
+                due = self._next_delivery() if self._transit else None
+            if self.fd is None:
+                if due is None:
+                    return got
+                time.sleep(max(0, min(left, due - now)))
+                continue
             if self._allowed() <= 0:
                 time.sleep(min(left, 0.005))
                 continue
-            ready, _, _ = select.select([self.fd], [], [], left)
+            wait = left if due is None else max(0, min(left, due - now))
+            ready, _, _ = select.select([self.fd], [], [], wait)
             if ready:
                 got |= self._read()
+
+    def _next_delivery(self):
+        arrived, data = self._transit[0]
+        return max(self._free_at, arrived) + min(len(data), 512) * 8 / self.link_bits
+
+    def _deliver_due(self):
+        """Hands the terminal what the modelled link has delivered by now."""
+        delivered = False
+        while self._transit and self._next_delivery() <= time.monotonic():
+            done = self._next_delivery()
+            arrived, data = self._transit[0]
+            self._take(data[:512], done)
+            self._free_at = done
+            delivered = True
+            if len(data) > 512:
+                self._transit[0] = (arrived, data[512:])
+            else:
+                self._transit.pop(0)
+        return delivered
 
     def wait_for(self, predicate, timeout_s):
         """Reads until the predicate holds; false if the time ran out first."""
         deadline = time.monotonic() + timeout_s
         while not predicate():
-            if time.monotonic() >= deadline or self.fd is None:
+            if time.monotonic() >= deadline or (self.fd is None and not self._transit):
                 return predicate()
             self.pump(0.05)
         return True
@@ -371,7 +406,15 @@ class PlayedTerminal:
             return False
         if self.telnet:
             data = self._untelnet(data)
-        self.last_read_at = time.monotonic()
+        if self.link_bits:
+            self._transit.append((time.monotonic(), data))
+            return False
+        self._take(data, time.monotonic())
+        return True
+
+    def _take(self, data, at):
+        """The terminal takes bytes (at the monotonic time `at`)."""
+        self.last_read_at = at
         self.received += len(data)
         if self.on_bytes:
             self.on_bytes(data)
@@ -380,11 +423,18 @@ class PlayedTerminal:
             seen = self._tail + data
             for _ in range(seen.count(b"\x1b[c")):
                 self._token(b"\x1b[c")
-            self._tail = seen[-2:] if not seen.endswith(b"\x1b[c") else b""
-            return True
+            if self.answer_palette and b"\x1b]4;0;?" in seen:
+                self.type(b"".join(b"\x1b]4;%d;rgb:%04x/%04x/%04x\x1b\\" % (
+                    n, (c >> 16) * 0x101, (c >> 8 & 255) * 0x101, (c & 255) * 0x101)
+                    for n, c in enumerate(self.answer_palette)))
+            # What may hold the start of a question cut by the read, and no
+            # question already answered.
+            ends = [len(seen) - 6] + [seen.rfind(q) + len(q) for q in (b"\x1b[c", b"\x1b]4;0;?")
+                                      if q in seen]
+            self._tail = seen[max(ends):]
+            return
         self.raw += data
         self._feed(data)
-        return True
 
     def _untelnet(self, data):
         """The bytes without the door's telnet negotiation (IAC verb option),

@@ -8,6 +8,9 @@
 //   glixmag_effects_bench plasma|sand|credits
 //                                       runs that effect until its key, for
 //                                       measuring what a host writes meanwhile
+//   glixmag_effects_bench splash-fade FILE
+//                                       the splash picture FILE faded out and
+//                                       in again until a key
 //   glixmag_effects_bench sand-full     the sand from a field on which no
 //                                       grain can show any more (built
 //                                       unpaced first), until Esc
@@ -32,8 +35,10 @@
 #include <vector>
 
 #include "glixmag/graphics/credits.h"
+#include "glixmag/graphics/fades.h"
 #include "glixmag/graphics/plasma.h"
 #include "glixmag/graphics/sand.h"
+#include "glixmag/graphics/splash.h"
 #include "platform/core/console.h"
 #include "platform/core/vga.h"
 #include "platform/launch.h"
@@ -174,6 +179,15 @@ void Bench(const std::vector<std::string>& args) {
     SandPaced(args[1], std::atof(args[2].c_str()));
   } else if (what == "credits") {
     glix::RunCredits();
+  } else if (what == "splash-fade" && args.size() > 1) {
+    dos::SetVideoMode(dos::kMode13h);
+    glix::LoadBmpToFrame(args[1], dos::VgaFrame());
+    glix::SavePalette();
+    while (!dos::KeyWaiting()) {
+      glix::FadeOut();
+      glix::FadeIn();
+    }
+    dos::GetKey();
   }
 }
 

@@ -32,7 +32,14 @@ std::string Show(const dos::KeyEvent& ev) {
       return buf;
     }
     case dos::KeyEvent::kKittyReply: return "kitty-reply";
-    case dos::KeyEvent::kDeviceReply: return "da-reply";
+    case dos::KeyEvent::kDeviceReply: return ev.sixel ? "da-reply+sixel" : "da-reply";
+    case dos::KeyEvent::kPixelSizeReply:
+      std::snprintf(buf, sizeof buf, "pixels:%d=%dx%d", ev.number, ev.width, ev.value);
+      return buf;
+    case dos::KeyEvent::kRegistersReply:
+      std::snprintf(buf, sizeof buf, "registers:%d", ev.value);
+      return buf;
+    case dos::KeyEvent::kKittyGraphicsReply: return ev.value ? "kitty-images" : "no-kitty-images";
     case dos::KeyEvent::kModeReply:
       std::snprintf(buf, sizeof buf, "mode:%d=%d", ev.number, ev.value);
       return buf;
@@ -254,6 +261,19 @@ const Case kAnswers[] = {
      "\x1b]4;0;rgb:0/0/0\x07\x1b[?64;1c"
      "a",
      "slot:0=0000/0000/0000 da-reply 97/30"},
+    // Drawing pixels.
+    {"sixel among many attributes", "\x1b[?64;1;2;6;9;15;18;21;22;4c", "da-reply+sixel"},
+    {"sixel second", "\x1b[?63;4;6c", "da-reply+sixel"},
+    {"class 4 is no sixel", "\x1b[?4;6c", "da-reply"},
+    {"14 is no 4", "\x1b[?62;14;44c", "da-reply"},
+    {"cell size", "\x1b[6;16;8t", "pixels:6=8x16"},
+    {"text area size", "\x1b[4;400;640t", "pixels:4=640x400"},
+    {"colour registers", "\x1b[?1;0;256S", "registers:256"},
+    {"colour registers refused", "\x1b[?1;3;0S", "registers:0"},
+    {"kitty images", "\x1b_Gi=31;OK\x1b\\", "kitty-images"},
+    {"kitty images refused, then a key", "\x1b_Gi=31;ENOTSUPPORTED:x\x1b\\a",
+     "no-kitty-images 97/30"},
+    {"Alt-_ is still a key", "\x1b_a", "0/130 97/30"},
 };
 INSTANTIATE_TEST_SUITE_P(Answers, Sequences, testing::ValuesIn(kAnswers));
 

@@ -14,13 +14,17 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/platform/terminal/pixel_reader.h"
+
 namespace {
 
+namespace pixels = dos::testing::pixels;
 using Clock = std::chrono::steady_clock;
 
 constexpr char kDeviceQuery[] = "\x1b[c";
@@ -415,6 +419,72 @@ TEST(TerminalHostOnPty, NoPrivateSequenceToATerminalWithoutIt) {
     for (const std::string& f : c.forbidden)
       EXPECT_EQ(t.seen().find(f), std::string::npos) << c.term << " got " << f.substr(1);
     for (int p : SgrParameters(t.seen())) EXPECT_LE(p, c.highest_sgr) << c.term;
+  }
+}
+
+// A terminal that draws pixels gets the probe's mode 13h picture (red over
+// blue) as one image over its 80 x 25 cells of 8 x 16 pixels in the
+// monitor's 4:3 (a sixel image of 512 x 384 on the top 24 rows; a kitty image of the picture's
+// 320 x 200 that the terminal scales), and no second one while the picture
+// stays; the image
+// is cleared when text comes back (sixel) and on the way out at a SIGTERM
+// (kitty images).
+TEST(TerminalHostOnPty, GraphicsModesGoOutAsOneImageThatIsClearedAgain) {
+  struct Case {
+    const char* what;
+    const char* answers;
+    const char* image_start;
+    const char* cleared;
+    bool by_signal;
+    int width, height;
+  } cases[] = {
+      {"sixel", "\x1b[6;16;8t\x1b[?63;4c", "\x1bPq", "\x1b[2J", false, 512, 384},
+      {"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[6;16;8t\x1b[?62c", "\x1b_Ga=T", "\x1b_Ga=d", true, 320,
+       200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeTerminal t;
+    if (!t.started()) GTEST_SKIP() << "no pseudo-terminal";
+    size_t asked = t.ReadUntil(kDeviceQuery);
+    ASSERT_NE(asked, std::string::npos);
+    for (const char* q : {"\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\", "\x1b[16t", "\x1b[14t"})
+      EXPECT_NE(t.seen().rfind(q, asked), std::string::npos) << "asked " << q + 1;
+    t.Type(c.answers);
+    ASSERT_NE(t.ReadUntil("PROBE READY"), std::string::npos);
+    t.Type("g");
+    const size_t image = t.ReadUntil(c.image_start);
+    ASSERT_NE(image, std::string::npos);
+    ASSERT_NE(t.ReadUntil("\x1b\\", image), std::string::npos);
+    t.ReadUntil("\x01never", 0, 500);  // any frame that would follow
+    const std::string shown = t.seen().substr(image - std::strlen(c.image_start));
+    const pixels::DecodedImage img = pixels::ReadImage(shown);
+    ASSERT_EQ(img.width, c.width);
+    ASSERT_EQ(img.height, c.height);
+    const int right = c.width - 1, mid = c.height / 2, bottom = c.height - 1;
+    auto near = [](uint32_t a, uint32_t b) {
+      for (int s : {16, 8, 0})
+        if (std::abs(static_cast<int>(a >> s & 255) - static_cast<int>(b >> s & 255)) > 3)
+          return false;
+      return true;
+    };
+    EXPECT_TRUE(near(img.At(0, 0), 0xAA0000) && near(img.At(right, mid - 1), 0xAA0000));
+    EXPECT_TRUE(near(img.At(0, mid), 0x0000AA) && near(img.At(right, bottom), 0x0000AA));
+    const std::string again = c.by_signal ? "\x1b_Ga=T" : "\x1bPq";
+    EXPECT_EQ(shown.find(again, 2), std::string::npos) << "one image while the picture stays";
+    if (c.by_signal) {
+      t.Signal(SIGTERM);
+      EXPECT_EQ(t.ExitCode(), 128 + SIGTERM);
+      EXPECT_NE(t.seen().find(c.cleared, image), std::string::npos) << "cleared on the way out";
+      continue;
+    }
+    t.Type("x");
+    const size_t back = t.ReadUntil("PROBE READY", image);
+    ASSERT_NE(back, std::string::npos);
+    EXPECT_NE(t.seen().find(c.cleared, image), std::string::npos);
+    EXPECT_LT(t.seen().find(c.cleared, image), back);
+    t.Type("q");
+    EXPECT_EQ(t.ExitCode(), 0);
   }
 }
 

@@ -303,24 +303,25 @@ TEST_F(Renderer, MonochromeKeepsBarsVisible) {
   EXPECT_EQ(vt->grid[5 * kColumns].glyph, U' ');
 }
 
-// Mode 13h: each half cell is the entry most of its pixels have.
-TEST_F(Renderer, Mode13hShowsHalfBlocksOfTheCommonestEntry) {
+// Mode 13h: each half cell shows the entry of the half-cell rule: the
+// background of red over blue, and a single white pixel where one lies.
+TEST_F(Renderer, Mode13hShowsHalfBlocksOfTheChosenEntries) {
   m->mode = dos::kMode13h;
   m->dac[1] = {0, 0, 42};
   m->dac[4] = {42, 0, 0};
   m->dac[15] = {63, 63, 63};
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 320; ++x) m->frame[y * 320 + x] = (y % 8) < 4 ? 4 : 1;  // red over blue
-  for (int k = 0; k < 7; ++k) m->frame[k % 4 + 320 * (k / 4)] = 15;  // 7 of 16 pixels white
-  m->frame[320 * 4] = 15;                                            // one of the lower half's 16
+  m->frame[1 + 320 * 2] = 15;  // one of the upper half's 16 pixels white
   Flush();
   ExpectModelShowsView("mode 13h");
   EXPECT_EQ(vt->grid[0].glyph, U'\u2580');
-  EXPECT_EQ(vt->grid[0].fg, 0xAA0000u);
-  EXPECT_EQ(vt->grid[0].bg, 0x0000AAu);
-  for (int k = 7; k < 9; ++k) m->frame[k % 4 + 320 * (k / 4)] = 15;  // now 9 of 16
-  Flush();
   EXPECT_EQ(vt->grid[0].fg, 0xFFFFFFu);
+  EXPECT_EQ(vt->grid[0].bg, 0x0000AAu);
+  EXPECT_EQ(vt->grid[1].fg, 0xAA0000u);
+  m->frame[1 + 320 * 2] = 4;
+  Flush();
+  EXPECT_EQ(vt->grid[0].fg, 0xAA0000u);
   EXPECT_FALSE(vt->cursor_visible);
 }
 

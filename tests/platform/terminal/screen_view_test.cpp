@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/render/render.h"
+#include "platform/terminal/half_cells.h"
 
 namespace dos {
 namespace {
@@ -76,6 +77,35 @@ TEST(OnePicture, Mode12hWithRemappedPaletteRegisters) {
   EXPECT_EQ(At(s.on, 0, 0), s.term.cells[0].bg);
   EXPECT_EQ(s.term.cells[24 * 80 + 79].bg, 0xAA0000u);
   EXPECT_EQ(At(s.on, 639, 479), s.term.cells[24 * 80 + 79].bg);
+}
+
+// The half-cell rule in mode 13h (4 x 4 pixels a half cell): a 1-pixel
+// stroke on a background wins; where two entries are as common in the
+// picture, the one that covers most of the half cell.
+TEST(HalfCells, AThinStrokeWinsAndEquallyCommonEntriesVote) {
+  auto m = std::make_unique<Machine>();
+  m->mode = kMode13h;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) {
+      uint8_t& px = m->frame[static_cast<size_t>(y * 320 + x)];
+      // Upper half: a line on black. Lower half: entries 1 and 2, each on
+      // three columns of four in turn, as common as each other.
+      if (y < 100) {
+        px = x == 5 ? 15 : 0;
+      } else {
+        px = (x % 4 == 3) == (y < 150) ? 2 : 1;
+      }
+    }
+  Picture p;
+  ComposePicture(*m, p);
+  CellEntries e;
+  ChooseCellEntries(p, e);
+  EXPECT_EQ(e.halves[1], 15) << "the line in column 1";
+  EXPECT_EQ(e.halves[0], 0);
+  EXPECT_EQ(e.halves[2], 0);
+  EXPECT_EQ(e.halves[25 * 80], 1) << "three columns of four: entry 1";
+  EXPECT_EQ(e.halves[40 * 80], 2) << "and below, entry 2";
+  EXPECT_EQ(e.wholes[1], 15);
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+// Pixel images as the terminal's graphics protocol takes them.
+//
+// Sixel: encoded by libsixel. With 256 colour registers or more the image
+// goes out in its own colours, one register a DAC entry that it uses (no
+// quantizing, no dithering); a terminal with fewer registers gets libsixel's
+// palette of that many colours for the image.
+//
+// Kitty images: the RGB pixels compressed with zlib (o=z) in base64, in
+// chunks of 4096 bytes, scaled by the terminal to the image's cells (c=,
+// r=), under one image id: each frame replaces the last, and the cursor
+// stays where it was (C=1); the terminal is asked not to answer (q=2).
+// libsixel's encoder is told to make the sequence as short as it can.
+#pragma once
+
+#include <string>
+
+#include "platform/terminal/pixel_image.h"
+
+namespace dos {
+
+// The image's bytes, to be written with the cursor at its top left cell.
+void AppendSixel(const PixelImage& image, int registers, std::string& out);
+void AppendKittyImage(const PixelImage& image, std::string& out);
+
+// Removes the kitty image (a sixel image goes with the cells it covers).
+std::string KittyImageDelete();
+
+}  // namespace dos

@@ -1,0 +1,61 @@
+// The graphics modes drawn as pixels, where the terminal can draw them
+// (pixel_probe.h): the terminal host's frames while a graphics mode shows.
+//
+// A frame is the picture placed on the text area (pixel_image.h; on 24 rows
+// of a terminal of 24; a sixel image one row less, as one that reaches the
+// bottom row scrolls the screen) in the terminal's protocol (pixel_encode.h), written only when the
+// picture's pixels or the DAC changed since the last one (a fade step or the plasma's colour
+// cycling is a new frame), and at most kBytesPerSecond on average: after a frame of N bytes the
+// next waits until N / kBytesPerSecond has passed (the host then draws the picture that is there by
+// that time), so that a picture that changes at every retrace (the plasma in sixel) shows fewer
+// frames instead of flooding the terminal. Frames are also paced by the terminal's answers
+// (terminal_link.h). The first frame after text clears the cells to black, so that the bars beside
+// a 4:3 or square picture are black; when text comes back, and on every way out, the image is
+// cleared with the screen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/render/picture.h"
+#include "platform/terminal/pixel_image.h"
+#include "platform/terminal/pixel_probe.h"
+
+namespace dos {
+
+class PixelPath {
+ public:
+  static constexpr int64_t kBytesPerSecond = 1800000;
+
+  void Choose(const PixelChoice& choice);
+  const PixelChoice& Choice() const { return choice_; }
+  // Whether graphics modes are drawn as pixels.
+  bool Active() const { return choice_.protocol != PixelProtocol::kNone; }
+  // Appends the frame for a graphics picture; nothing when it shows already.
+  // `now_us` on the host's clock.
+  void Frame(const Picture& picture, int64_t now_us, std::string& out);
+  // When the next frame may be drawn.
+  int64_t NotBeforeUs() const { return not_before_us_; }
+  // Appends what clears the image, if one shows; true when it did.
+  bool Clear(std::string& out);
+  // Whether an image shows.
+  bool Showing() const { return showing_; }
+  // What clears the image, if one shows (for the way out).
+  std::string ClearSequence() const;
+  // The terminal was cleared: the next frame is drawn whole.
+  void Invalidate() { showing_ = false; }
+
+  // The last frame's image, as sent (for tests and benchmarks).
+  const PixelImage& Image() const { return image_; }
+
+ private:
+  PixelChoice choice_;
+  bool showing_ = false;
+  std::vector<uint8_t> shown_pixels_;
+  std::array<uint32_t, 256> shown_rgb_{};
+  int shown_width_ = 0;
+  int64_t not_before_us_ = 0;
+  PixelImage image_;
+};
+
+}  // namespace dos

@@ -1,0 +1,56 @@
+#include "platform/terminal/pixel_probe.h"
+
+#include <algorithm>
+
+namespace dos {
+
+namespace {
+
+// A 1 x 1 RGB image, checked and not kept (a=q); the answer names its id.
+constexpr char kKittyGraphicsQuery[] = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+constexpr char kCellSizeQuery[] = "\x1b[16t";
+constexpr char kAreaSizeQuery[] = "\x1b[14t";
+constexpr char kRegistersQuery[] = "\x1b[?1;1;0S";
+
+}  // namespace
+
+std::string PixelQueries() {
+  return std::string(kKittyGraphicsQuery) + kCellSizeQuery + kAreaSizeQuery + kRegistersQuery;
+}
+
+bool PixelAnswers::Take(const KeyEvent& ev) {
+  switch (ev.kind) {
+    case KeyEvent::kDeviceReply: sixel = sixel || ev.sixel; return false;  // the host's too
+    case KeyEvent::kKittyGraphicsReply: kitty = ev.value != 0; return true;
+    case KeyEvent::kRegistersReply: registers = ev.value; return true;
+    case KeyEvent::kPixelSizeReply:
+      (ev.number == 6 ? cell_w : area_w) = ev.width;
+      (ev.number == 6 ? cell_h : area_h) = ev.value;
+      return true;
+    default: return false;
+  }
+}
+
+PixelChoice ChoosePixels(bool asked, const PixelAnswers& a, int columns, int rows, int window_w,
+                         int window_h) {
+  PixelChoice c;
+  if (!asked || columns <= 0 || rows <= 0) return c;
+  if (a.cell_w > 0 && a.cell_h > 0) {
+    c.cell_w = a.cell_w, c.cell_h = a.cell_h;
+  } else if (a.area_w > 0 && a.area_h > 0) {
+    c.cell_w = a.area_w / columns, c.cell_h = a.area_h / rows;
+  } else if (window_w > 0 && window_h > 0) {
+    c.cell_w = window_w / columns, c.cell_h = window_h / rows;
+  }
+  if (c.cell_w <= 0 || c.cell_h <= 0) return c;
+  c.rows = std::min(rows, 25);
+  if (a.kitty) {
+    c.protocol = PixelProtocol::kKitty;
+  } else if (a.sixel) {
+    c.protocol = PixelProtocol::kSixel;
+    if (a.registers > 0) c.registers = std::min(a.registers, 256);
+  }
+  return c;
+}
+
+}  // namespace dos

@@ -1,0 +1,221 @@
+// The pixel path: which protocol the terminal's answers give, the images it
+// writes read back (libsixel's decoder; a kitty image's chunks, base64 and
+// zlib), and frames only when the picture or the DAC changed.
+#include "platform/terminal/pixel_path.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/terminal_profile.h"
+#include "tests/platform/terminal/pixel_reader.h"
+
+namespace dos {
+namespace {
+
+using testing::pixels::DecodedImage;
+using testing::pixels::ReadImage;
+
+PixelAnswers Answered(const std::string& bytes) {
+  KeyDecoder d;
+  d.Feed(bytes);
+  PixelAnswers a;
+  KeyEvent ev;
+  while (d.Next(ev, true)) a.Take(ev);
+  return a;
+}
+
+// The terminal's answers, as bytes, to the protocol and the cell size.
+TEST(PixelProtocol, TheAnswersChooseIt) {
+  constexpr char kDa[] = "\x1b[?62;22c", kDaSixel[] = "\x1b[?63;1;4;6c";
+  constexpr char kCell[] = "\x1b[6;16;8t", kKittyOk[] = "\x1b_Gi=31;OK\x1b\\";
+  struct Case {
+    const char* what;
+    std::string answers;
+    int window_w, window_h;
+    PixelProtocol protocol;
+    int cell_w, cell_h, registers;
+  } cases[] = {
+      {"sixel", std::string(kCell) + kDaSixel, 0, 0, PixelProtocol::kSixel, 8, 16, 256},
+      {"sixel, 16 registers", std::string(kCell) + "\x1b[?1;0;16S" + kDaSixel, 0, 0,
+       PixelProtocol::kSixel, 8, 16, 16},
+      {"sixel, 1024 registers", std::string(kCell) + "\x1b[?1;0;1024S" + kDaSixel, 0, 0,
+       PixelProtocol::kSixel, 8, 16, 256},
+      {"kitty before sixel", std::string(kKittyOk) + kCell + kDaSixel, 0, 0, PixelProtocol::kKitty,
+       8, 16, 256},
+      {"kitty refused", std::string("\x1b_Gi=31;EINVAL\x1b\\") + kCell + kDa, 0, 0,
+       PixelProtocol::kNone, 8, 16, 256},
+      {"no pixels said", std::string(kCell) + kDa, 0, 0, PixelProtocol::kNone, 8, 16, 256},
+      {"the text area's size", std::string("\x1b[4;400;640t") + kDaSixel, 0, 0,
+       PixelProtocol::kSixel, 8, 16, 256},
+      {"the window's pixels", kDaSixel, 800, 500, PixelProtocol::kSixel, 10, 20, 256},
+      {"no size at all", kDaSixel, 0, 0, PixelProtocol::kNone, 0, 0, 256},
+      {"no answer", "", 0, 0, PixelProtocol::kNone, 0, 0, 256},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PixelChoice got = ChoosePixels(true, Answered(c.answers), 80, 25, c.window_w, c.window_h);
+    EXPECT_EQ(got.protocol, c.protocol);
+    if (c.protocol != PixelProtocol::kNone) {
+      EXPECT_EQ(got.cell_w, c.cell_w);
+      EXPECT_EQ(got.cell_h, c.cell_h);
+      EXPECT_EQ(got.registers, c.registers);
+    }
+  }
+}
+
+// Only an xterm-like TERM is asked; a terminal that is not asked, or that
+// does not answer (screen, tmux without sixel), gets none.
+TEST(PixelProtocol, OnlyXtermLikeTerminalsAreAsked) {
+  struct Case {
+    const char* term;
+    bool asked;
+  } cases[] = {{"xterm", true}, {"xterm-256color", true}, {"screen", true}, {"tmux-256color", true},
+               {"foot", true},  {"vt100", false},         {"vt220", false}, {"linux", false},
+               {"ansi", false}, {"dumb", false}};
+  const PixelAnswers sixel = Answered("\x1b[6;16;8t\x1b[?63;4c");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    TerminalEnv env;
+    env.term = c.term;
+    const TerminalProfile p = ProfileFor(env);
+    EXPECT_EQ(p.ask_pixels, c.asked);
+    EXPECT_EQ(ChoosePixels(p.ask_pixels, sixel, 80, 25, 0, 0).protocol,
+              c.asked ? PixelProtocol::kSixel : PixelProtocol::kNone);
+    EXPECT_EQ(ChoosePixels(p.ask_pixels, Answered("\x1b[?62c"), 80, 25, 0, 0).protocol,
+              PixelProtocol::kNone);
+  }
+}
+
+// A 13h picture of stripes and a square one of a checkerboard, each pixel
+// its own entry's colour.
+Picture Pattern(bool square) {
+  Picture p;
+  p.text = false;
+  p.width = square ? 256 : 320;
+  p.height = square ? 256 : 200;
+  p.aspect_w = square ? 1 : 4;
+  p.aspect_h = square ? 1 : 3;
+  p.pixels.resize(static_cast<size_t>(p.width * p.height));
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x)
+      p.pixels[static_cast<size_t>(y * p.width + x)] =
+          static_cast<uint8_t>(square ? ((x / 3 + y / 5) % 2) * 200 + x % 7 : (x * 3 + y) % 251);
+  for (size_t i = 0; i < 256; ++i)
+    p.rgb[i] = static_cast<uint32_t>((i * 0x3A1F27u + 0x102030u) & 0xFCFCFCu);
+  return p;
+}
+
+bool Near(uint32_t a, uint32_t b, int tolerance) {
+  for (int s : {16, 8, 0})
+    if (std::abs(static_cast<int>(a >> s & 255) - static_cast<int>(b >> s & 255)) > tolerance)
+      return false;
+  return true;
+}
+
+// The image covers 80 x 25 cells of 8 x 16 pixels (640 x 400) in the
+// monitor's shape. A sixel image keeps to the top 24 rows (640 x 384): 13h
+// in 4:3 as 512 x 384 from column 9 (1-based), the square mode as 384 x 384
+// from column 17; each of its pixels is the picture's pixel at
+// (x * width / 512, y * height / 384), within 3 levels a channel (sixel
+// colours are given in percent). A kitty image is the picture itself,
+// exactly, placed over 67 x 25 cells from column 8 or 50 x 25 from column
+// 16, for the terminal to scale.
+TEST(PixelImages, ReadBackAsThePictureScaledToTheCells) {
+  struct Case {
+    bool square;
+    PixelProtocol protocol;
+    int width, height, column;
+    const char* cells;
+  } cases[] = {{false, PixelProtocol::kSixel, 512, 384, 9, ""},
+               {true, PixelProtocol::kSixel, 384, 384, 17, ""},
+               {false, PixelProtocol::kKitty, 320, 200, 8, "c=67,r=25,"},
+               {true, PixelProtocol::kKitty, 256, 256, 16, "c=50,r=25,"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.square ? "square " : "13h ") +
+                 (c.protocol == PixelProtocol::kSixel ? "sixel" : "kitty"));
+    const Picture p = Pattern(c.square);
+    PixelPath path;
+    path.Choose({c.protocol, 8, 16, 256});
+    std::string out;
+    path.Frame(p, 0, out);
+    EXPECT_NE(out.find("\x1b[1;" + std::to_string(c.column) + "H"), std::string::npos);
+    EXPECT_NE(out.find(c.cells), std::string::npos);
+    DecodedImage img = ReadImage(out);
+    ASSERT_EQ(img.width, c.width);
+    ASSERT_EQ(img.height, c.height);
+    const int tolerance = c.protocol == PixelProtocol::kSixel ? 3 : 0;
+    int wrong = 0;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        const uint8_t e = p.pixels[static_cast<size_t>(y * p.height / c.height * p.width +
+                                                       x * p.width / c.width)];
+        wrong += !Near(img.At(x, y), p.rgb[e], tolerance);
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+// With 16 colour registers the image has 16 colours at most, and still
+// looks like the picture (libsixel's palette for it).
+TEST(PixelImages, FewRegistersGetAPaletteOfThatMany) {
+  Picture p = Pattern(false);
+  for (uint8_t& e : p.pixels) e = static_cast<uint8_t>(e / 32 * 32);  // 8 colours
+  PixelPath path;
+  path.Choose({PixelProtocol::kSixel, 8, 16, 16});
+  std::string out;
+  path.Frame(p, 0, out);
+  DecodedImage img = ReadImage(out);
+  ASSERT_EQ(img.width, 512);
+  ASSERT_EQ(img.height, 384);
+  EXPECT_LE(img.colours, 16);
+  int near = 0;
+  for (int y = 0; y < 384; ++y)
+    for (int x = 0; x < 512; ++x) {
+      const uint32_t want =
+          p.rgb[p.pixels[static_cast<size_t>(y * 200 / 384 * 320 + x * 320 / 512)]];
+      near += Near(want, img.At(x, y), 16);
+    }
+  EXPECT_GE(near, 512 * 384 * 95 / 100);
+}
+
+// A frame only when the pixels or the DAC changed; the first one clears the
+// cells to black; clearing takes the image away (a kitty image by its id);
+// frames are paced to 1.8 MB a second.
+TEST(PixelImages, FramesOnlyForChangesAndTheImageIsCleared) {
+  for (PixelProtocol protocol : {PixelProtocol::kSixel, PixelProtocol::kKitty}) {
+    SCOPED_TRACE(protocol == PixelProtocol::kSixel ? "sixel" : "kitty");
+    Picture p = Pattern(false);
+    PixelPath path;
+    path.Choose({protocol, 8, 16, 256});
+    std::string first, again, faded, moved, cleared;
+    path.Frame(p, 0, first);
+    EXPECT_EQ(first.rfind("\x1b[0;40m\x1b[H\x1b[2J", 0), 0u);
+    path.Frame(p, 0, again);
+    EXPECT_EQ(again, "");
+    p.rgb[5] = 0;
+    path.Frame(p, 0, faded);
+    EXPECT_FALSE(faded.empty());
+    EXPECT_EQ(faded.find("\x1b[2J"), std::string::npos) << "no clear between frames";
+    p.pixels[1000] = 9;
+    path.Frame(p, 0, moved);
+    EXPECT_FALSE(moved.empty());
+    EXPECT_TRUE(path.Showing());
+    EXPECT_TRUE(path.Clear(cleared));
+    EXPECT_NE(cleared.find("\x1b[2J"), std::string::npos);
+    EXPECT_EQ(cleared.find("\x1b_Ga=d") != std::string::npos, protocol == PixelProtocol::kKitty);
+    EXPECT_FALSE(path.Showing());
+    EXPECT_EQ(path.ClearSequence(), "");
+    // At most 1.8 MB a second: the next frame waits as long as its bytes take.
+    std::string paced;
+    path.Frame(p, 1000000, paced);
+    EXPECT_EQ(path.NotBeforeUs(), 1000000 + static_cast<int64_t>(paced.size()) * 1000000 / 1800000);
+  }
+}
+
+}  // namespace
+}  // namespace dos
