@@ -54,7 +54,7 @@ class WebSessionHost : public Host {
     return settings_.seed_us >= 0 ? settings_.seed_us : Host::TimeOfDayUs(m);
   }
   std::string UserFileName(std::string_view typed) override { return door::PlainFileName(typed); }
-  void DeliverUserFile(std::string_view written) override;
+  Delivery DeliverUserFile(std::string_view written) override;
   bool AudioOpen(AudioSource source, void* user, int rate_hz) override {
     source_ = source, user_ = user, rate_hz_ = rate_hz;
     audio_frames_ = 0;
@@ -258,11 +258,12 @@ void WebSessionHost::Wait(Machine& m, int64_t until_us, bool wake_on_input) {
   }
 }
 
-void WebSessionHost::DeliverUserFile(std::string_view written) {
+Delivery WebSessionHost::DeliverUserFile(std::string_view written) {
   std::ifstream in(HostPath(written), std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.size() > kMaxDownload) return;
+  if (bytes.size() > kMaxDownload) return Delivery::kNotStarted;
   Send(FileMessage(written, bytes));
+  return Delivery::kDone;
 }
 
 void WebSessionHost::Finish(Machine& m, int exit_code) noexcept {
