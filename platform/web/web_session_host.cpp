@@ -258,9 +258,12 @@ void WebSessionHost::Wait(Machine& m, int64_t until_us, bool wake_on_input) {
   }
 }
 
+// The article goes to the page as a download; one too large for it (or a
+// file that cannot be read back) is not offered.
 Delivery WebSessionHost::DeliverUserFile(std::string_view written) {
   std::ifstream in(HostPath(written), std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) return Delivery::kBroken;
   if (bytes.size() > kMaxDownload) return Delivery::kNotStarted;
   Send(FileMessage(written, bytes));
   return Delivery::kDone;
