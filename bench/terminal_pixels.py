@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The graphics modes on the terminal host, per output path: the cell paths
 (24-bit, 256 colours, xterm's palette, 16 colours) and the pixel path (sixel,
-kitty images), each on a pseudo-terminal played by this script.
+kitty images), each on the played terminal (tests/support/played_terminal.py).
 
     terminal_pixels.py BUILD_DIR
 
@@ -19,26 +19,22 @@ on the kitty path, the cell size query on both, and on the palette path the
 palette query. Goals: the credits at every retrace locally (about 70 frames a
 second), the plasma under 2 MB/s locally, keys within 100 ms at 1 Mbit/s.
 """
-import fcntl
 import os
-import pty
 import re
-import select
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
-import termios
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "lib"))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "support"))
 import harness  # noqa: E402
+import played_terminal as pt  # noqa: E402
 
-ROWS, COLS = 30, 100
 SETTLE_S, WINDOWS, WINDOW_S = 1.5, 3, 1.0
 SLOW = 125000  # bytes a second: 1 Mbit/s
-QUERY = b"\x1b[c"
 CELL = b"\x1b[6;16;8t"
 
 # name: TERM, COLORTERM, the device attributes answer, what else it answers at start
@@ -62,83 +58,52 @@ def palette_answer(seen):
     return b"".join(b"\x1b]4;%s;rgb:0000/0000/0000\x1b\\" % s for s in slots)
 
 
-class Played:
-    def __init__(self, bench, path, effect, cwd, limit=None):
-        term, colorterm, self.da, self.start = PATHS[path]
-        master, slave = pty.openpty()
-        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
-        env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("DOSHOST", "COLORTERM", "LC_", "LANG"))}
-        env.update(TERM=term, LANG="C.UTF-8", SDL_AUDIODRIVER="dummy")
-        if colorterm:
-            env["COLORTERM"] = colorterm
-        args = [bench, effect] + (["gmag06-1.dat"] if effect == "splash-fade" else [])
-        self.proc = subprocess.Popen(args, stdin=slave, stdout=slave, stderr=slave, cwd=cwd,
-                                     env=env, start_new_session=True)
-        os.close(slave)
-        self.master, self.limit = master, limit
-        self.tail, self.head, self.started = b"", b"", False
-        self.bytes = self.frames = 0
+def spawn(bench, path, effect, cwd, limit):
+    """The effect on the played terminal (answers only, no screen), which reads
+    `limit` bytes a second (None: at once). The answers to the start-up
+    questions besides the device attributes go out as the questions come,
+    before the played terminal answers the device attributes query after them."""
+    term, colorterm, da, start = PATHS[path]
+    env = {k: v for k, v in os.environ.items()
+           if not k.startswith(("DOSHOST", "COLORTERM", "LC_", "LANG"))}
+    env.update(TERM=term, LANG="C.UTF-8", SDL_AUDIODRIVER="dummy")
+    if colorterm:
+        env["COLORTERM"] = colorterm
+    args = [bench, effect] + (["gmag06-1.dat"] if effect == "splash-fade" else [])
+    played, head = [], [b""]
 
-    def pump(self, seconds):
-        """Reads for that long; (bytes, frames) read."""
-        start = time.monotonic()
-        end, got, frames = start + seconds, 0, 0
-        while True:
-            left = end - time.monotonic()
-            if left <= 0:
-                return got, frames
-            if self.limit and got > self.limit * (time.monotonic() - start):
-                time.sleep(min(left, 0.002))
-                continue
-            r, _, _ = select.select([self.master], [], [], left)
-            if not r:
-                continue
-            try:
-                data = os.read(self.master, 4096 if self.limit else 1 << 20)
-            except OSError:
-                return got, frames
-            if not data:
-                return got, frames
-            got += len(data)
-            seen = self.tail + data
-            if not self.started:
-                self.head += data
-            for _ in range(seen.count(QUERY)):
-                frames += 1
-                answer = self.da
-                if not self.started:
-                    start_answers = (palette_answer(self.head) if self.start == "palette"
-                                     else self.start)
-                    answer = start_answers + self.da
-                    self.started = True
-                os.write(self.master, answer)
-            self.tail = seen[-2:] if not seen.endswith(QUERY) else b""
+    def answer_start(data):
+        if head[0] is None:
+            return
+        head[0] += data
+        if b"\x1b[c" in head[0]:  # the start-up questions are all in
+            played[0].type(palette_answer(head[0]) if start == "palette" else start)
+            head[0] = None
 
-    def finish(self, key):
-        """Types the key; the seconds until the program ended."""
-        os.write(self.master, key)
-        t0 = time.monotonic()
-        while self.proc.poll() is None and time.monotonic() - t0 < 15:
-            self.pump(0.005)
-        took = time.monotonic() - t0
-        if self.proc.poll() is None:
-            self.proc.kill()
-        self.proc.wait()
-        os.close(self.master)
-        return took
+    played.append(pt.PlayedTerminal(args, cwd, env, da_reply=da, read_rate=limit,
+                                     on_bytes=answer_start, screen=False))
+    return played[0]
 
 
 def measure(bench, path, effect, key, cwd, limit):
-    p = Played(bench, path, effect, cwd, limit)
-    p.pump(SETTLE_S)
+    term = spawn(bench, path, effect, cwd, limit)
+    term.pump(SETTLE_S)
     rates, fps, per_frame = [], [], []
     for _ in range(WINDOWS):
-        got, frames = p.pump(WINDOW_S)
+        got, frames = term.received, term.queries
+        term.pump(WINDOW_S)
+        got, frames = term.received - got, term.queries - frames
         rates.append(got / WINDOW_S / 1e6)
         fps.append(frames / WINDOW_S)
         per_frame.append(got / max(frames, 1) / 1e3)
-    took = p.finish(key)
+    term.type(key)
+    t0 = time.monotonic()
+    while not term.ended() and time.monotonic() - t0 < 15:
+        term.pump(0.005)
+    took = time.monotonic() - t0
+    if not term.ended():
+        term.kill()
+    term.close()
     return rates, fps, per_frame, took
 
 

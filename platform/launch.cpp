@@ -30,7 +30,7 @@
 //                               a session of its own (platform/web/web_server.h):
 //     DOSHOST_WEB_ADDRESS   where it listens (127.0.0.1:8096)
 //     DOSHOST_WEB_READERS   sessions at once (32)
-//     DOSHOST_WEB_IDLE      minutes without a key before a session ends (10)
+//     DOSHOST_WEB_IDLE      minutes without a key before a session ends (10), or seconds ("90s")
 //     DOSHOST_WEB_SESSIONS  the folder of the sessions' own folders (web-sessions)
 //     DOSHOST_WEB_ORIGIN    page origins allowed besides the server's own, by commas
 //     DOSHOST_SEED          a time of day that stands still, for the sessions' choices (tests)
@@ -185,12 +185,13 @@ std::string ShareFolder(const char* argv0, std::string_view share_name) {
   return (exe.parent_path().parent_path() / "share" / share_name).string();
 }
 
-// DOSHOST_DOOR_IDLE: minutes, or seconds with an "s" after them ("90s").
-bool IdleSeconds(int64_t fallback_s, int64_t& seconds) {
-  const std::string v = Env("DOSHOST_DOOR_IDLE");
+// An idle limit (DOSHOST_DOOR_IDLE, DOSHOST_WEB_IDLE): minutes, or seconds
+// with an "s" after them ("90s").
+bool IdleSeconds(const char* name, int64_t fallback_s, int64_t& seconds) {
+  const std::string v = Env(name);
   if (v.empty() || v.back() != 's') {
     int64_t minutes = 0;
-    if (!EnvNumber("DOSHOST_DOOR_IDLE", 1, kMaxIdleMinutes, fallback_s / 60, minutes)) return false;
+    if (!EnvNumber(name, 1, kMaxIdleMinutes, fallback_s / 60, minutes)) return false;
     seconds = minutes * 60;
     return true;
   }
@@ -198,8 +199,8 @@ bool IdleSeconds(int64_t fallback_s, int64_t& seconds) {
   auto [end, error] = std::from_chars(v.data(), last, seconds);
   if (error == std::errc() && end == last && seconds >= 1 && seconds <= kMaxIdleMinutes * 60)
     return true;
-  std::fprintf(stderr, "DOSHOST_DOOR_IDLE=%s is not a whole number of seconds from 1 to %d.\n",
-               v.c_str(), kMaxIdleMinutes * 60);
+  std::fprintf(stderr, "%s=%s is not a whole number of seconds from 1 to %d.\n", name, v.c_str(),
+               kMaxIdleMinutes * 60);
   return false;
 }
 
@@ -212,7 +213,8 @@ int RunDoor(const std::vector<std::string>& args, const ProgramMain& program,
   door::DoorSettings s;
   s.drop_file = Env("DOSHOST_DROPFILE");
   int64_t port = 0, idle = 0;
-  if (!EnvNumber("DOSHOST_DOOR_PORT", 1, 65535, 0, port) || !IdleSeconds(s.idle_seconds, idle))
+  if (!EnvNumber("DOSHOST_DOOR_PORT", 1, 65535, 0, port) ||
+      !IdleSeconds("DOSHOST_DOOR_IDLE", s.idle_seconds, idle))
     return kSettingRefused;
   s.connect_port = static_cast<int>(port);
   s.idle_seconds = static_cast<int>(idle);
@@ -233,12 +235,12 @@ int RunDoor(const std::vector<std::string>& args, const ProgramMain& program,
 bool ReadWebSettings(web::WebSettings& s) {
   int64_t readers = 0, idle = 0, fd = 0, seed = 0;
   if (!EnvNumber("DOSHOST_WEB_READERS", 1, 10000, s.readers, readers) ||
-      !EnvNumber("DOSHOST_WEB_IDLE", 1, kMaxIdleMinutes, s.idle_minutes, idle) ||
+      !IdleSeconds("DOSHOST_WEB_IDLE", s.idle_seconds, idle) ||
       !EnvNumber("DOSHOST_WEB_FD", 0, 1 << 20, -1, fd) ||
       !EnvNumber("DOSHOST_SEED", 0, kDayUs - 1, -1, seed))
     return false;
   s.readers = static_cast<int>(readers);
-  s.idle_minutes = static_cast<int>(idle);
+  s.idle_seconds = static_cast<int>(idle);
   s.session_fd = static_cast<int>(fd);
   s.seed_us = seed;
   if (!Env("DOSHOST_WEB_ADDRESS").empty()) s.address = Env("DOSHOST_WEB_ADDRESS");

@@ -35,13 +35,6 @@ constexpr int64_t kLastBytesOnSignalUs = 300000;
 constexpr int64_t kZmodemTimeoutUs = 120000000;
 constexpr char kShowCursor[] = "\x1b[?25h";
 
-// "1 minute", "10 minutes", "90 seconds".
-std::string IdleText(int seconds) {
-  const bool minutes = seconds % 60 == 0;
-  const int n = minutes ? seconds / 60 : seconds;
-  return std::to_string(n) + (minutes ? " minute" : " second") + (n == 1 ? "" : "s");
-}
-
 class DoorHost : public AnsiHost {
  public:
   DoorHost(const DoorSettings& settings, const DropFile& drop,
@@ -210,6 +203,12 @@ void DoorHost::Finish(Machine& m, int exit_code) noexcept {
 }
 
 }  // namespace
+
+std::string IdleText(int seconds) {
+  const bool minutes = seconds % 60 == 0;
+  const int n = minutes ? seconds / 60 : seconds;
+  return std::to_string(n) + (minutes ? " minute" : " second") + (n == 1 ? "" : "s");
+}
 
 std::string PlainFileName(std::string_view typed) {
   std::string out;

@@ -41,6 +41,9 @@ std::unique_ptr<Host> MakeDoorHost(const DoorSettings& settings, std::string& er
 std::unique_ptr<Host> MakeDoorHost(const DoorSettings& settings, const DropFile& drop,
                                    std::unique_ptr<CallerConnection> link);
 
+// An idle limit as the notice says it: "1 minute", "10 minutes", "90 seconds".
+std::string IdleText(int seconds);
+
 // A name a caller typed, as a plain file name of the door's folder: letters,
 // digits, '.', '-' and '_' kept, the rest left out, no leading dot, at most
 // 64 characters; "ARTICLE.TXT" when nothing is left.

@@ -72,9 +72,7 @@ class WebSessionHost : public Host {
 
  private:
   int64_t Now() const { return MonotonicUs() - epoch_us_; }
-  int64_t IdleEndUs() const {
-    return last_key_us_ + int64_t{settings_.idle_minutes} * 60 * 1000000;
-  }
+  int64_t IdleEndUs() const { return last_key_us_ + int64_t{settings_.idle_seconds} * 1000000; }
   void ReadPage(Machine& m);
   void Present(Machine& m);
   void Snap(Machine& m);
@@ -238,8 +236,7 @@ void WebSessionHost::Wait(Machine& m, int64_t until_us, bool wake_on_input) {
     if (m.now_us >= IdleEndUs()) {
       ended_ = true;
       Present(m);
-      Send(EndMessage("No key for " + std::to_string(settings_.idle_minutes) +
-                      (settings_.idle_minutes == 1 ? " minute" : " minutes") + ". Goodbye!"));
+      Send(EndMessage("No key for " + door::IdleText(settings_.idle_seconds) + ". Goodbye!"));
       throw ProgramExit{0};
     }
     int64_t due = frames_.Due(m.now_us, false);

@@ -8,7 +8,7 @@ namespace dos::web {
 struct WebSettings {
   std::string address = "127.0.0.1:8096";        // DOSHOST_WEB_ADDRESS: where the server listens
   int readers = 32;                              // DOSHOST_WEB_READERS: sessions at once
-  int idle_minutes = 10;                         // DOSHOST_WEB_IDLE: minutes without a key
+  int idle_seconds = 600;                        // DOSHOST_WEB_IDLE: minutes, or seconds as "90s"
   std::string sessions_folder = "web-sessions";  // DOSHOST_WEB_SESSIONS
   std::string origins;  // DOSHOST_WEB_ORIGIN: origins allowed besides the page's own, by commas
   // In a session process (set by the server):

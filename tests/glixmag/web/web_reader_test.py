@@ -295,6 +295,22 @@ class ReaderLimitTest(unittest.TestCase):
             shutil.rmtree(work, ignore_errors=True)
 
 
+class IdleLimitTest(unittest.TestCase):
+    def test_a_reader_without_keys_is_told_and_the_session_ends(self):
+        work = tempfile.mkdtemp(prefix="glix-web-idle-")
+        stage(work)
+        server = Server(work, DOSHOST_WEB_IDLE="4s")
+        browser = cdp_browser.Browser()
+        try:
+            tab = browser.open(server.url)
+            self.assertEqual(tab.wait_for("glix.ended", 40), "No key for 4 seconds. Goodbye!")
+            self.assertTrue(wait_until(lambda: not server.sessions(), 10))
+        finally:
+            browser.close()
+            server.stop()
+            shutil.rmtree(work, ignore_errors=True)
+
+
 if __name__ == "__main__":
     if not RELEASE or not cdp_browser.find_browser():
         print("skipped: no release folder or no Chromium")
