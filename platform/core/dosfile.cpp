@@ -21,7 +21,9 @@ namespace dos {
 
 namespace {
 
-constexpr size_t kSkipSafePoint = 1 << 16;  // skipped bytes of a long line between safe points
+constexpr size_t kSkipSafePoint = 1 << 16;
+constexpr size_t kWriteBackFrom = 1 << 18;  // bytes of one write that start the write-back  //
+                                            // skipped bytes of a long line between safe points
 
 bool Exists(const std::string& path) {
   struct stat st;
@@ -220,6 +222,10 @@ void TextWriter::Write(std::string_view text) {
     if (errno == EINTR) SafePoint();  // a signal while a pipe took the text: an end ends here
     if (!error_) error_ = errno ? errno : kErrDiskWrite;
   }
+  // A large piece starts on its way to the disk now, while the program makes
+  // the next one, so that the sync at Close has less left to wait for.
+  if (f && text.size() >= kWriteBackFrom)
+    ::sync_file_range(::fileno(f), 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 void TextWriter::WriteLine(std::string_view text) {

@@ -97,6 +97,8 @@ class TextWriter {
 
   // A new file, or a new version of one; 0 or the error number.
   int Create(std::string_view dos_name);
+  // A large piece of text (a lister's chunk of lines) also starts the
+  // file's write-back to the disk.
   void Write(std::string_view text);
   void WriteLine(std::string_view text = {});  // text, then CR LF
   // 0 once the file is in place, or the error number of a failed write (the

@@ -62,4 +62,14 @@ void ChooseCellEntries(const Picture& p, CellEntries& out) {
   }
 }
 
+const CellEntries& CellEntryCache::For(const Picture& p) {
+  if (kept_ && p.width == width_ && p.height == height_ && p.pixels == pixels_) return entries_;
+  ChooseCellEntries(p, entries_);
+  pixels_ = p.pixels;
+  width_ = p.width;
+  height_ = p.height;
+  kept_ = true;
+  return entries_;
+}
+
 }  // namespace dos

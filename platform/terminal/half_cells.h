@@ -27,6 +27,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "platform/core/machine.h"
 #include "platform/render/picture.h"
@@ -42,5 +43,24 @@ struct CellEntries {
 
 // The entries of a graphics picture (picture.text false).
 void ChooseCellEntries(const Picture& picture, CellEntries& out);
+
+// The entries of the last picture asked for, kept with the pixels they were
+// chosen from: while the pixels stay as they were (a fade, the plasma's
+// colour cycling: only the palette moves) they are given again at the cost
+// of a comparison. A copy starts empty, as a copied view does not need them.
+class CellEntryCache {
+ public:
+  CellEntryCache() = default;
+  CellEntryCache(const CellEntryCache&) {}
+  CellEntryCache& operator=(const CellEntryCache&) { return *this; }
+
+  const CellEntries& For(const Picture& picture);
+
+ private:
+  CellEntries entries_;
+  std::vector<uint8_t> pixels_;
+  int width_ = 0, height_ = 0;
+  bool kept_ = false;
+};
 
 }  // namespace dos

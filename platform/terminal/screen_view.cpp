@@ -148,8 +148,7 @@ TermCell Block(PaletteCodes& codes, ColourMode mode, uint8_t e) {
 
 void ComposeGraphics(const Picture& p, const ViewStyle& style, TermView& view) {
   const bool halves = style.half_blocks && style.colours != ColourMode::kMono;
-  CellEntries entries;
-  ChooseCellEntries(p, entries);
+  const CellEntries& entries = view.entries.For(p);
   for (size_t i = 0; i < kCells; ++i) {
     TermCell& cell = view.cells[i];
     if (halves) {

@@ -33,6 +33,7 @@
 #include "platform/core/machine.h"
 #include "platform/render/picture.h"
 #include "platform/terminal/colour_codes.h"
+#include "platform/terminal/half_cells.h"
 
 namespace dos {
 
@@ -53,8 +54,10 @@ struct TermView {
   // slots the cells show.
   std::array<uint32_t, 256> palette{};
   std::bitset<256> palette_used;
-  // The codes of the picture's palette, kept from frame to frame.
+  // The codes of the picture's palette and the half cells' entries of its
+  // pixels, kept from frame to frame.
   PaletteCodes codes;
+  CellEntryCache entries;
 };
 
 struct ViewStyle {

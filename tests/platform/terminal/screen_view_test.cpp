@@ -108,5 +108,45 @@ TEST(HalfCells, AThinStrokeWinsAndEquallyCommonEntriesVote) {
   EXPECT_EQ(e.wholes[1], 15);
 }
 
+// The entries a view keeps are those of the picture's pixels as they are: a
+// palette change reuses them, new pixels or a new mode are chosen again, and
+// a view composed once in each of two paths shows each path's codes.
+TEST(HalfCells, AViewKeepsTheEntriesOfItsPixelsOnly) {
+  auto m = std::make_unique<Machine>();
+  m->mode = kMode13h;
+  m->frame[5] = 15;  // a dot in the first half cell of column 1
+  Picture p;
+  ComposePicture(*m, p);
+  CellEntries fresh;
+  CellEntryCache cache;
+  auto same = [&](const Picture& picture) {
+    ChooseCellEntries(picture, fresh);
+    const CellEntries& kept = cache.For(picture);
+    return kept.halves == fresh.halves && kept.wholes == fresh.wholes;
+  };
+  EXPECT_TRUE(same(p)) << "the first picture";
+  m->dac[15] = {63, 0, 0};
+  ComposePicture(*m, p);
+  EXPECT_TRUE(same(p)) << "a palette change";
+  m->frame[5] = 0;
+  m->frame[320 * 199 + 319] = 9;
+  ComposePicture(*m, p);
+  EXPECT_TRUE(same(p)) << "other pixels";
+  EXPECT_EQ(cache.For(p).halves[1], 0);
+  EXPECT_EQ(cache.For(p).halves[49 * 80 + 79], 9);
+  m->mode = kMode12h;
+  m->planes[0][0] = 0x80;
+  ComposePicture(*m, p);
+  EXPECT_TRUE(same(p)) << "another mode";
+
+  // One view through the 24-bit path, then the same view through 16 colours:
+  // the cells are the second path's.
+  TermView view, sixteen;
+  ComposeView(p, ViewStyle{ColourMode::kTrueColour, true}, view);
+  ComposeView(p, ViewStyle{ColourMode::k16, true}, view);
+  ComposeView(p, ViewStyle{ColourMode::k16, true}, sixteen);
+  EXPECT_TRUE(view.cells == sixteen.cells);
+}
+
 }  // namespace
 }  // namespace dos
