@@ -30,8 +30,6 @@ constexpr char kCtermAnswer[] = "\x1b[=67;84;101;114;109";
 // How long the start waits for the terminal's answer before drawing: a BBS
 // link is slower than a terminal's own.
 constexpr int64_t kAnswerWaitUs = 1500000;
-// The end's last bytes at an end a signal asked for: the program ends at once.
-constexpr int64_t kLastBytesOnSignalUs = 300000;
 constexpr int64_t kZmodemTimeoutUs = 120000000;
 constexpr char kShowCursor[] = "\x1b[?25h";
 
@@ -192,7 +190,7 @@ void DoorHost::Finish(Machine& m, int exit_code) noexcept {
       out += PaletteRestore(renderer_.Path(), {}, renderer_.PaletteTouched());
       if (renderer_.Path().cursor != CursorControl::kNone) out += kShowCursor;
       link_->Write(out);
-      writer_.Drain(tty::EndSignal() ? kLastBytesOnSignalUs : kLastBytesUs);
+      writer_.Drain(tty::EndSignal() ? kLastBytesAfterSignalUs : kLastBytesUs);
     }
   } catch (...) {
   }

@@ -55,9 +55,6 @@ constexpr int kMinRows = kRows - 1;
 
 // How long the start waits for the answers before drawing without them.
 constexpr int64_t kAnswersWaitUs = 1000000;
-// How long the end waits for its last bytes to go out after an end signal
-// (when the terminal may be the reason).
-constexpr int64_t kLastBytesAfterSignalUs = 300000;
 // How long the end waits for answers still on their way, which would
 // otherwise be typed at the shell's prompt.
 constexpr int64_t kLastAnswersUs = 300000;
