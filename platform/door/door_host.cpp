@@ -23,7 +23,6 @@ namespace dos::door {
 
 namespace {
 
-constexpr char kClear[] = "\x1b[0m\x1b[2J\x1b[H";
 // A CTerm terminal (SyncTERM) answers the device attributes query with
 // "CSI = 67;84;101;114;109".
 constexpr char kCtermAnswer[] = "\x1b[=67;84;101;114;109";
@@ -101,7 +100,7 @@ void DoorHost::Start(Machine& m) {
   tty::InstallSignalHandlers(on_terminal_);
   if (on_terminal_) tty::SetResetSequence(std::string("\x1b[0m") + kShowCursor);
   ::signal(SIGPIPE, SIG_IGN);
-  link_->Write(kClear);
+  link_->Write(kClearScreen);
   StartSession(m, "");
   const int64_t now = Now(m);
   last_key_us_ = now;
@@ -157,7 +156,7 @@ void DoorHost::CheckLimits(Machine& m, int64_t now) {
 }
 
 Delivery DoorHost::DeliverUserFile(std::string_view written) {
-  link_->Write(kClear);
+  link_->Write(kClearScreen);
   // The session's end stops the transfer on the real clock; on the virtual
   // one it comes at the next wait.
   const int64_t session_left =

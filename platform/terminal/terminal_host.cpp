@@ -48,7 +48,6 @@ constexpr char kModifyOtherKeysOff[] = "\x1b[>4m";
 // xterm's Alt as an Esc prefix instead of the eighth bit.
 constexpr char kMetaOn[] = "\x1b[?1036h";
 constexpr char kMetaOff[] = "\x1b[?1036l";
-constexpr char kClear[] = "\x1b[0m\x1b[H\x1b[2J";
 // A terminal of 24 rows shows 24 of the 25 (view_window.h); a smaller one
 // gets a notice.
 constexpr int kMinRows = kRows - 1;
@@ -218,7 +217,7 @@ void TerminalHost::CheckSize() {
     window_h_ = ws.ws_ypixel;
   }
   too_small_ = columns_ < kColumns || rows_ < kMinRows;
-  std::string out = kClear;
+  std::string out = kClearScreen;
   if (too_small_) {
     char notice[200];
     std::snprintf(notice, sizeof notice,
