@@ -30,7 +30,6 @@ constexpr char kCtermAnswer[] = "\x1b[=67;84;101;114;109";
 // link is slower than a terminal's own.
 constexpr int64_t kAnswerWaitUs = 1500000;
 constexpr int64_t kZmodemTimeoutUs = 120000000;
-constexpr char kShowCursor[] = "\x1b[?25h";
 
 class DoorHost : public AnsiHost {
  public:

@@ -169,16 +169,17 @@ void TerminalHost::ChoosePath() {
 std::string TerminalHost::ResetSequence(bool palette) const {
   const OutputPath& path = renderer_.Path();
   std::string r;
-  if (path.synchronized_updates) r += "\x1b[?2026l";
+  if (path.synchronized_updates) r += kEndUpdate;
   r += pixels_.ClearSequence();
   r += "\x1b[0m";
   switch (path.cursor) {
     case CursorControl::kXterm:
       // The style the terminal had, or where it did not say, its default.
-      r += "\x1b[" + std::to_string(cursor_style_ >= 0 ? cursor_style_ : 0) + " q\x1b[?25h";
+      r += "\x1b[" + std::to_string(cursor_style_ >= 0 ? cursor_style_ : 0) + " q";
+      r += kShowCursor;
       break;
-    case CursorControl::kLinux: r += "\x1b[?0c\x1b[?25h"; break;
-    case CursorControl::kVisibility: r += "\x1b[?25h"; break;
+    case CursorControl::kLinux: r += std::string("\x1b[?0c") + kShowCursor; break;
+    case CursorControl::kVisibility: r += kShowCursor; break;
     case CursorControl::kNone: break;
   }
   if (kitty_) r += kKittyOff;
