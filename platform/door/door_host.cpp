@@ -23,17 +23,13 @@ namespace dos::door {
 
 namespace {
 
-constexpr char kClear[] = "\x1b[0m\x1b[2J\x1b[H";
 // A CTerm terminal (SyncTERM) answers the device attributes query with
 // "CSI = 67;84;101;114;109".
 constexpr char kCtermAnswer[] = "\x1b[=67;84;101;114;109";
 // How long the start waits for the terminal's answer before drawing: a BBS
 // link is slower than a terminal's own.
 constexpr int64_t kAnswerWaitUs = 1500000;
-// The end's last bytes at an end a signal asked for: the program ends at once.
-constexpr int64_t kLastBytesOnSignalUs = 300000;
 constexpr int64_t kZmodemTimeoutUs = 120000000;
-constexpr char kShowCursor[] = "\x1b[?25h";
 
 class DoorHost : public AnsiHost {
  public:
@@ -103,7 +99,7 @@ void DoorHost::Start(Machine& m) {
   tty::InstallSignalHandlers(on_terminal_);
   if (on_terminal_) tty::SetResetSequence(std::string("\x1b[0m") + kShowCursor);
   ::signal(SIGPIPE, SIG_IGN);
-  link_->Write(kClear);
+  link_->Write(kClearScreen);
   StartSession(m, "");
   const int64_t now = Now(m);
   last_key_us_ = now;
@@ -159,7 +155,7 @@ void DoorHost::CheckLimits(Machine& m, int64_t now) {
 }
 
 Delivery DoorHost::DeliverUserFile(std::string_view written) {
-  link_->Write(kClear);
+  link_->Write(kClearScreen);
   // The session's end stops the transfer on the real clock; on the virtual
   // one it comes at the next wait.
   const int64_t session_left =
@@ -192,7 +188,7 @@ void DoorHost::Finish(Machine& m, int exit_code) noexcept {
       out += PaletteRestore(renderer_.Path(), {}, renderer_.PaletteTouched());
       if (renderer_.Path().cursor != CursorControl::kNone) out += kShowCursor;
       link_->Write(out);
-      writer_.Drain(tty::EndSignal() ? kLastBytesOnSignalUs : kLastBytesUs);
+      writer_.Drain(tty::EndSignal() ? kLastBytesAfterSignalUs : kLastBytesUs);
     }
   } catch (...) {
   }

@@ -34,8 +34,12 @@ namespace dos {
 
 class AnsiHost : public Host {
  public:
-  // How long the end waits for its last bytes to go out after a normal end.
+  // How long the end waits for its last bytes to go out after a normal end,
+  // and after an end signal (when the terminal may be the reason).
   static constexpr int64_t kLastBytesUs = 5000000;
+  static constexpr int64_t kLastBytesAfterSignalUs = 300000;
+  // Plain colours, the cursor home and the screen cleared.
+  static constexpr char kClearScreen[] = "\x1b[0m\x1b[H\x1b[2J";
 
   void Wait(Machine& m, int64_t until_us, bool wake_on_input) override;
   void Beep() override { writer_.Write("\a"); }

@@ -17,6 +17,13 @@ enum class CursorControl : uint8_t {
   kLinux,       // DECTCEM and the console's CSI ? n c: underline, lower half or block
 };
 
+// DECTCEM: the cursor shown and hidden.
+constexpr char kShowCursor[] = "\x1b[?25h";
+constexpr char kHideCursor[] = "\x1b[?25l";
+// DEC mode 2026: a synchronized update begun and ended.
+constexpr char kBeginUpdate[] = "\x1b[?2026h";
+constexpr char kEndUpdate[] = "\x1b[?2026l";
+
 struct OutputPath {
   ColourMode colours = ColourMode::kTrueColour;
   GlyphEncoding glyphs = GlyphEncoding::kUtf8;

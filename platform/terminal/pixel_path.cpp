@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/terminal/output_path.h"
 #include "platform/terminal/pixel_encode.h"
 
 namespace dos {
@@ -10,7 +11,6 @@ namespace {
 
 // Black cells under and beside the image (and so no image either).
 constexpr char kClearCells[] = "\x1b[0;40m\x1b[H\x1b[2J\x1b[0m";
-constexpr char kHideCursor[] = "\x1b[?25l";
 
 }  // namespace
 

@@ -139,7 +139,7 @@ void ScreenRenderer::PlaceCursor(const TermView& view, std::string& out) {
   if (cursor_state_known_ && want == cursor_state_) return;
   const bool was_hidden = !cursor_state_known_ || cursor_state_ == CursorShape::kHidden;
   if (want == CursorShape::kHidden) {
-    if (path_.cursor != CursorControl::kNone) out += "\x1b[?25l";
+    if (path_.cursor != CursorControl::kNone) out += kHideCursor;
   } else {
     if (path_.cursor == CursorControl::kXterm)
       out += want == CursorShape::kUnderline ? "\x1b[3 q" : "\x1b[1 q";  // blinking
@@ -147,7 +147,7 @@ void ScreenRenderer::PlaceCursor(const TermView& view, std::string& out) {
       out += want == CursorShape::kUnderline ? "\x1b[?2c"
              : want == CursorShape::kHalf    ? "\x1b[?4c"
                                              : "\x1b[?6c";
-    if (was_hidden && path_.cursor != CursorControl::kNone) out += "\x1b[?25h";
+    if (was_hidden && path_.cursor != CursorControl::kNone) out += kShowCursor;
   }
   cursor_state_known_ = true;
   cursor_state_ = want;
@@ -157,7 +157,7 @@ void ScreenRenderer::Flush(const TermView& view, std::string& out) {
   // Written straight after what `out` holds, inside a synchronized update
   // that is taken out again when no cell changed.
   const size_t start = out.size();
-  constexpr std::string_view kBegin = "\x1b[?2026h", kEnd = "\x1b[?2026l";
+  constexpr std::string_view kBegin = kBeginUpdate;
   if (path_.synchronized_updates) out += kBegin;
   const size_t body = out.size();
   palette_.Sync(view.palette, view.palette_used, out);
@@ -195,7 +195,7 @@ void ScreenRenderer::Flush(const TermView& view, std::string& out) {
     out.erase(start, kBegin.size());
     return;
   }
-  out += kEnd;
+  out += kEndUpdate;
 }
 
 }  // namespace dos

@@ -48,16 +48,12 @@ constexpr char kModifyOtherKeysOff[] = "\x1b[>4m";
 // xterm's Alt as an Esc prefix instead of the eighth bit.
 constexpr char kMetaOn[] = "\x1b[?1036h";
 constexpr char kMetaOff[] = "\x1b[?1036l";
-constexpr char kClear[] = "\x1b[0m\x1b[H\x1b[2J";
 // A terminal of 24 rows shows 24 of the 25 (view_window.h); a smaller one
 // gets a notice.
 constexpr int kMinRows = kRows - 1;
 
 // How long the start waits for the answers before drawing without them.
 constexpr int64_t kAnswersWaitUs = 1000000;
-// How long the end waits for its last bytes to go out after an end signal
-// (when the terminal may be the reason).
-constexpr int64_t kLastBytesAfterSignalUs = 300000;
 // How long the end waits for answers still on their way, which would
 // otherwise be typed at the shell's prompt.
 constexpr int64_t kLastAnswersUs = 300000;
@@ -173,16 +169,17 @@ void TerminalHost::ChoosePath() {
 std::string TerminalHost::ResetSequence(bool palette) const {
   const OutputPath& path = renderer_.Path();
   std::string r;
-  if (path.synchronized_updates) r += "\x1b[?2026l";
+  if (path.synchronized_updates) r += kEndUpdate;
   r += pixels_.ClearSequence();
   r += "\x1b[0m";
   switch (path.cursor) {
     case CursorControl::kXterm:
       // The style the terminal had, or where it did not say, its default.
-      r += "\x1b[" + std::to_string(cursor_style_ >= 0 ? cursor_style_ : 0) + " q\x1b[?25h";
+      r += "\x1b[" + std::to_string(cursor_style_ >= 0 ? cursor_style_ : 0) + " q";
+      r += kShowCursor;
       break;
-    case CursorControl::kLinux: r += "\x1b[?0c\x1b[?25h"; break;
-    case CursorControl::kVisibility: r += "\x1b[?25h"; break;
+    case CursorControl::kLinux: r += std::string("\x1b[?0c") + kShowCursor; break;
+    case CursorControl::kVisibility: r += kShowCursor; break;
     case CursorControl::kNone: break;
   }
   if (kitty_) r += kKittyOff;
@@ -221,7 +218,7 @@ void TerminalHost::CheckSize() {
     window_h_ = ws.ws_ypixel;
   }
   too_small_ = columns_ < kColumns || rows_ < kMinRows;
-  std::string out = kClear;
+  std::string out = kClearScreen;
   if (too_small_) {
     char notice[200];
     std::snprintf(notice, sizeof notice,
