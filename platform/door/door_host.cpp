@@ -26,6 +26,9 @@ namespace {
 // A CTerm terminal (SyncTERM) answers the device attributes query with
 // "CSI = 67;84;101;114;109".
 constexpr char kCtermAnswer[] = "\x1b[=67;84;101;114;109";
+// How much of what a caller sends before the first answer is kept to look
+// for it in.
+constexpr size_t kAnswerKeptBytes = 1024;
 // How long the start waits for the terminal's answer before drawing: a BBS
 // link is slower than a terminal's own.
 constexpr int64_t kAnswerWaitUs = 1500000;
@@ -112,7 +115,10 @@ int64_t DoorHost::TimeOfDayUs(const Machine& m) {
 
 bool DoorHost::Read(std::string& bytes) {
   const bool open = link_->Read(bytes);
-  if (!answered_) answer_ += bytes.substr(0, 64);
+  // What came before the first answer, for the CTerm check; a terminal that
+  // never answers does not make it grow.
+  if (!answered_ && answer_.size() < kAnswerKeptBytes)
+    answer_ += bytes.substr(0, kAnswerKeptBytes - answer_.size());
   if (!open && !link_->Fault().empty())
     std::fprintf(stderr, "The caller's side ended the call with %s.\n", link_->Fault().c_str());
   return open;

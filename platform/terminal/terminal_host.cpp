@@ -356,7 +356,7 @@ void TerminalHost::Finish(Machine& m, int exit_code) noexcept {
     if (!too_small_) {
       ComposeFrame(m, out);
       int last = std::max(LastUsedRow(picture_), m.mode == kModeText ? view_.cursor_y : kRows - 1);
-      if (renderer_.Rows() < kRows) last = std::min(last - window_top_, renderer_.Rows() - 1);
+      if (renderer_.Rows() < kRows) last = std::clamp(last - window_top_, 0, renderer_.Rows() - 1);
       below = last + 1;  // 1-based row of the last line in use
     }
     // xterm's palette back first, then the rows left on the screen drawn
