@@ -12,11 +12,6 @@
 //     DOSHOST_WAV      a WAV file of the sound rendered on the virtual clock
 //     DOSHOST_SEED     the virtual time of day at the start, in microseconds
 //                      after midnight (0 when unset): random choices follow it
-//
-// A DOSHOST that names no host, a number setting that is no whole number in
-// its range, or a dump or WAV into a folder that is not there is refused with
-// a line naming the setting and exit code 1, before the program starts; a
-// dump or WAV that cannot be written is told about and the exit code is 1.
 //   DOSHOST=door                a BBS door (platform/door/door_host.h), for the
 //                               programs that are doors:
 //     DOSHOST_DROPFILE    the drop file the BBS wrote (DOOR32.SYS, DOOR.SYS, DORINFOn.DEF)
@@ -38,6 +33,11 @@
 //   DOSHOST=web-session         one reader's session, as the server starts it
 //     DOSHOST_WEB_FD        its socket to the server
 //     DOSHOST_WEB_DATA      the server's folder, for the data files
+//
+// A DOSHOST that names no host, a number setting that is no whole number in
+// its range, or a dump or WAV into a folder that is not there is refused with
+// a line naming the setting and exit code 1, before the program starts; a
+// dump or WAV that cannot be written is told about and the exit code is 1.
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -21,9 +21,8 @@ namespace dos {
 
 namespace {
 
-constexpr size_t kSkipSafePoint = 1 << 16;
-constexpr size_t kWriteBackFrom = 1 << 18;  // bytes of one write that start the write-back  //
-                                            // skipped bytes of a long line between safe points
+constexpr size_t kSkipSafePoint = 1 << 16;  // skipped bytes of a long line between safe points
+constexpr size_t kWriteBackFrom = 1 << 18;  // bytes of one write that start the write-back
 
 bool Exists(const std::string& path) {
   struct stat st;

@@ -107,16 +107,17 @@ void HeadlessHost::AddScript(std::string_view s) {
     Event e;
     e.at_us = last_at_us_;
     if (tok[0] == '@' || tok[0] == '+') {
+      // Digits only: from_chars takes no "+" and finds none in an empty token.
       int64_t ms = 0;
       const char* digits = tok.data() + 1;
       auto [end, error] = std::from_chars(digits, tok.data() + tok.size(), ms);
-      if (tok.size() == 1 || error == std::errc::invalid_argument ||
-          end != tok.data() + tok.size() || digits[0] == '-' || digits[0] == '+')
+      if (error == std::errc::invalid_argument || end != tok.data() + tok.size() ||
+          digits[0] == '-')
         throw std::invalid_argument("bad time in script: " + tok);
-      const int64_t from_ms = tok[0] == '@' ? 0 : last_at_us_ / 1000;
-      if (error == std::errc::result_out_of_range || ms > kLongestScriptMs - from_ms)
+      const int64_t from_us = tok[0] == '@' ? 0 : last_at_us_;
+      if (error == std::errc::result_out_of_range || ms > kLongestScriptMs - from_us / 1000)
         throw std::invalid_argument("time out of range in script: " + tok);
-      last_at_us_ = (tok[0] == '@' ? 0 : last_at_us_) + ms * 1000;
+      last_at_us_ = from_us + ms * 1000;
     } else if (tok.rfind("snap:", 0) == 0) {
       e.kind = Event::kSnap;
       e.name = tok.substr(5);

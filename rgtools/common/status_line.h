@@ -3,11 +3,13 @@
 
 #include <string_view>
 
+#include "platform/core/pc_colours.h"
+
 namespace rgtools {
 
-constexpr int kMarkerColour = 9;   // light blue
-constexpr int kMessageColour = 7;  // light grey
-constexpr int kPromptColour = 15;  // white
+constexpr int kMarkerColour = dos::kLightBlue;
+constexpr int kMessageColour = dos::kLightGrey;
+constexpr int kPromptColour = dos::kWhite;
 
 // "  ■" in light blue, the message in light grey, a line end.
 void WriteStatusLine(std::string_view message);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/console.h"
+#include "platform/core/pc_colours.h"
 #include "platform/core/runtime.h"
 #include "rgtools/common/status_line.h"
 #include "rgtools/common/user_file.h"
@@ -10,8 +11,8 @@
 
 namespace topstats {
 
-constexpr int kClosingColour = 15;
-constexpr int kErrorColour = 12;  // light red
+constexpr int kClosingColour = dos::kWhite;
+constexpr int kErrorColour = dos::kLightRed;
 
 bool BulletinIsAnInput(const StatsConfig& config, const std::string& configName) {
   const std::string inputs[] = {configName, rgtools::UsersDatPath(config.usersDirectory)};

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "platform/core/console.h"
+#include "platform/core/pc_colours.h"
 #include "platform/core/runtime.h"
 #include "rgtools/common/status_line.h"
 #include "rgtools/topstats/config.h"
@@ -15,7 +16,7 @@ using rgtools::WriteStatusLine;
 
 constexpr int kAnswerColumn = 50;
 constexpr int kPathRow = 5, kUploadRow = 6, kDownloadRow = 7, kPostRow = 8, kBulletinRow = 9;
-constexpr int kAnswerColour = 3;  // cyan
+constexpr int kAnswerColour = dos::kCyan;
 
 static std::string ReadTextAnswer(int row) {
   dos::MoveCursor(kAnswerColumn, row);

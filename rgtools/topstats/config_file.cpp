@@ -1,6 +1,7 @@
 #include <string>
 
 #include "platform/core/console.h"
+#include "platform/core/pc_colours.h"
 #include "platform/core/runtime.h"
 #include "rgtools/common/status_line.h"
 #include "rgtools/topstats/config.h"
@@ -11,7 +12,7 @@ namespace topstats {
 
 using rgtools::WriteStatusLine;
 
-constexpr int kErrorColour = 12;  // light red
+constexpr int kErrorColour = dos::kLightRed;
 
 StatsConfig Config;
 
