@@ -25,7 +25,6 @@ namespace dos::web {
 
 namespace {
 
-constexpr int kHangUpCode = 129;  // 128 + SIGHUP, as a hung-up terminal ends
 constexpr int64_t kAudioChunkUs = 20000;
 // The largest file a reader takes away in one download.
 constexpr size_t kMaxDownload = 4 << 20;
@@ -82,7 +81,7 @@ class WebSessionHost : public Host {
   void Send(const std::string& payload);
   [[noreturn]] void HungUp() {
     hung_up_ = true;
-    throw ProgramExit{kHangUpCode};
+    throw ProgramExit{tty::ExitCodeFor(SIGHUP)};  // as a hung-up terminal ends
   }
 
   WebSettings settings_;
@@ -228,8 +227,7 @@ void WebSessionHost::SendAudio(int64_t now) {
 void WebSessionHost::Wait(Machine& m, int64_t until_us, bool wake_on_input) {
   frames_.ProgramRan();
   for (;;) {
-    if (int sig = tty::EndSignal())
-      throw ProgramExit{sig == SIGHUP ? kHangUpCode : tty::ExitCodeFor(sig)};
+    if (int sig = tty::EndSignal()) throw ProgramExit{tty::ExitCodeFor(sig)};
     int64_t now = Now();
     m.now_us = std::max(m.now_us, now);
     ReadPage(m);
