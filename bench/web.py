@@ -16,11 +16,9 @@ Chromium headless (tests/glixmag/web/cdp_browser.py):
 """
 import base64
 import os
-import shutil
 import socket
 import struct
 import sys
-import tempfile
 import threading
 import time
 import zlib
@@ -38,18 +36,12 @@ MENU_TEXT = b"News from the prez"
 TICKS = os.sysconf("SC_CLK_TCK")
 
 
-class Server(magazine_server.MagazineServer):
-    def __init__(self, release, readers):
-        self.folder = tempfile.mkdtemp(prefix="web-bench-")
-        magazine_server.stage(release, self.folder)
-        try:
-            super().__init__(self.folder, DOSHOST_SEED="0", DOSHOST_WEB_READERS=str(readers))
-        except RuntimeError as e:
-            raise harness.BenchError(str(e))
-
-    def stop(self):
-        super().stop()
-        shutil.rmtree(self.folder, ignore_errors=True)
+def Server(release, readers):
+    try:
+        return magazine_server.StagedServer(release, "web-bench-", DOSHOST_SEED="0",
+                                            DOSHOST_WEB_READERS=str(readers))
+    except RuntimeError as e:
+        raise harness.BenchError(str(e))
 
 
 def cpu_s(pid):

@@ -20,6 +20,9 @@ using AudioSource = void (*)(void* user, int16_t* stereo, int frames);
 
 constexpr int64_t kForever = INT64_MAX;
 
+// The bell, for a host that sounds it as a tone of its own.
+constexpr int kBellHz = 800, kBellMs = 200;
+
 // What became of a file handed to the user (Host::DeliverUserFile).
 enum class Delivery : uint8_t {
   kDone,        // the user has it

@@ -36,7 +36,6 @@ namespace dos {
 namespace {
 
 constexpr int64_t kLongestSleepUs = 250000;  // a safety net for direct screen writes
-constexpr int kBellHz = 800, kBellMs = 200;
 constexpr int64_t kPollPumpUs = 1000;
 constexpr int64_t kPollFrameAfterUs = 2 * kRetracePeriodUs;
 

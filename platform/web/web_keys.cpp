@@ -60,7 +60,7 @@ Key KeyForCode(std::string_view code) {
   return Key::kNone;
 }
 
-bool PageKeyDown(Machine& m, std::string_view code, int mods, std::string_view typed) {
+void PageKeyDown(Machine& m, std::string_view code, int mods, std::string_view typed) {
   Key key = KeyForCode(code);
   // Ctrl-[ is Esc, as in a terminal.
   if ((mods & kModCtrl) && !(mods & kModAlt) && key == Key::kLeftBracket) {
@@ -72,12 +72,11 @@ bool PageKeyDown(Machine& m, std::string_view code, int mods, std::string_view t
       s.queued && s.pair.ch >= 32 && s.pair.ch != 127 && !(mods & (kModCtrl | kModAlt));
   std::string ch = typed.empty() ? std::string() : Utf8ToCp437(typed, '\0');
   const bool own_char = layout_char && ch.size() == 1 && ch[0] != '\0';
-  size_t before = m.keyboard.queue.size() + m.keyboard.held.size();
   if (key == Key::kNone) {
     // A key a PC does not have that types a character of the layout.
     if (ch.size() == 1 && ch[0] != '\0' && !(mods & (kModCtrl | kModAlt)))
       QueuePair(m, PairForChar(static_cast<uint8_t>(ch[0])));
-    return m.keyboard.queue.size() + m.keyboard.held.size() > before;
+    return;
   }
   KeyDown(m, key, mods, true, !own_char);
   if (own_char) {
@@ -86,7 +85,6 @@ bool PageKeyDown(Machine& m, std::string_view code, int mods, std::string_view t
     // characters get the one of their US key.
     QueuePair(m, c == s.pair.ch ? s.pair : PairForChar(c));
   }
-  return m.keyboard.queue.size() + m.keyboard.held.size() > before;
 }
 
 void PageKeyUp(Machine& m, std::string_view code) { KeyUp(m, KeyForCode(code)); }

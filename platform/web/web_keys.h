@@ -19,9 +19,8 @@ namespace dos::web {
 Key KeyForCode(std::string_view code);
 
 // A key goes down: `typed` is the character the page's layout gives (UTF-8),
-// or empty. True when it queued a key. Throws ProgramExit for Ctrl-C and
-// Ctrl-Break.
-bool PageKeyDown(Machine& m, std::string_view code, int mods, std::string_view typed);
+// or empty. Throws ProgramExit for Ctrl-C and Ctrl-Break.
+void PageKeyDown(Machine& m, std::string_view code, int mods, std::string_view typed);
 void PageKeyUp(Machine& m, std::string_view code);
 
 }  // namespace dos::web

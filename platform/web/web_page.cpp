@@ -9,8 +9,8 @@ namespace dos::web {
 
 namespace {
 
-// The page; @FONT@, @BLINK_MS@, @CELL_W@ and @CELL_H@ are filled in from the
-// machine's own facts.
+// The page; @FONT@, @BLINK_MS@, @CELL_W@, @CELL_H@, @COLS@ and @ROWS@ are
+// filled in from the machine's own facts.
 constexpr char kPage[] = R"PAGE(<!DOCTYPE html>
 <html lang="en"><head><meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
@@ -38,7 +38,7 @@ html, body { margin: 0; height: 100%; background: #000; color: #aaa; font: 14px 
 <script>
 "use strict";
 const FONT = Uint8Array.from(atob("@FONT@"), c => c.charCodeAt(0));
-const BLINK_MS = @BLINK_MS@, CELL_W = @CELL_W@, CELL_H = @CELL_H@, COLS = 80, ROWS = 25;
+const BLINK_MS = @BLINK_MS@, CELL_W = @CELL_W@, CELL_H = @CELL_H@, COLS = @COLS@, ROWS = @ROWS@;
 const canvas = document.getElementById("screen"), ctx = canvas.getContext("2d", { alpha: false });
 // What tests and benchmarks read: counts, the sound's loudest sample, and
 // with `trace` an array, the colour of pixel `tracePixel` at every frame.
@@ -78,7 +78,7 @@ function drawCell(i) {
   const pw = COLS * CELL_W, col = i % COLS, row = (i - col) / COLS;
   let at = row * CELL_H * pw + col * CELL_W;
   for (let y = 0; y < CELL_H; ++y, at += pw) {
-    const bits = hidden ? 0 : FONT[ch * 16 + y];
+    const bits = hidden ? 0 : FONT[ch * CELL_H + y];
     for (let x = 0; x < 8; ++x) words[at + x] = (bits & (0x80 >> x)) ? fg : bg;
     words[at + 8] = (line && (bits & 1)) ? fg : bg;
   }
@@ -326,6 +326,8 @@ const std::string& Page() {
     Fill(p, "@BLINK_MS@", std::to_string(static_cast<double>(kBlinkHalfUs) / 1000.0));
     Fill(p, "@CELL_W@", std::to_string(kTextCellWidth));
     Fill(p, "@CELL_H@", std::to_string(kTextCellHeight));
+    Fill(p, "@COLS@", std::to_string(kColumns));
+    Fill(p, "@ROWS@", std::to_string(kRows));
     Fill(p, "@LEAD_MS@", std::to_string(kAudioLeadUs / 1000));
     return p;
   }();

@@ -160,7 +160,7 @@ bool Session::Spawn(std::string& why) {
     if (::dup2(sv[1], 3) != 3) ::_exit(127);
     if (sv[1] == 3) ::fcntl(3, F_SETFD, 0);
     ::close_range(4, ~0U, 0);
-    int null = ::open("/dev/null", O_RDONLY);
+    int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (null >= 0) ::dup2(null, 0);
     if (::chdir(where.c_str()) != 0) ::_exit(127);
     ::execve(program.c_str(), argv.data(), envp.data());

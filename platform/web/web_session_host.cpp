@@ -29,7 +29,6 @@ constexpr int64_t kAudioChunkUs = 20000;
 // The largest file a reader takes away in one download.
 constexpr size_t kMaxDownload = 4 << 20;
 constexpr size_t kMostKeysWaiting = 64;
-constexpr int kBellHz = 800, kBellMs = 200;
 constexpr int kToneRateHz = 44100;
 constexpr int16_t kToneLevel = 6000;
 

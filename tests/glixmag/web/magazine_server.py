@@ -5,6 +5,7 @@ import os
 import shutil
 import signal
 import subprocess
+import tempfile
 
 
 def stage(release, where):
@@ -51,3 +52,17 @@ class MagazineServer:
             self.proc.kill()
             self.proc.wait()
         self.proc.stdout.close()
+
+
+class StagedServer(MagazineServer):
+    """The server in a new folder of its own, staged from the release folder;
+    the folder goes when the server stops."""
+
+    def __init__(self, release, prefix, **settings):
+        self.folder = tempfile.mkdtemp(prefix=prefix)
+        stage(release, self.folder)
+        super().__init__(self.folder, **settings)
+
+    def stop(self):
+        super().stop()
+        shutil.rmtree(self.folder, ignore_errors=True)

@@ -11,6 +11,7 @@ checked through the page as a reader has it.
 
 Usage: web_reader_test.py RELEASE_DIR   (exit code 77 without Chromium)
 """
+import contextlib
 import glob
 import http.client
 import os
@@ -65,6 +66,18 @@ def stage(where):
 
 def Server(folder, **settings):
     return magazine_server.MagazineServer(folder, DOSHOST_SEED=WEB_SEED, **settings)
+
+
+@contextlib.contextmanager
+def server_and_browser(prefix, **settings):
+    """A server in a folder of its own, and a browser, for one test."""
+    server = magazine_server.StagedServer(RELEASE, prefix, DOSHOST_SEED=WEB_SEED, **settings)
+    browser = cdp_browser.Browser()
+    try:
+        yield server, browser
+    finally:
+        browser.close()
+        server.stop()
 
 
 def wait_until(check, timeout=20, step=0.1):
@@ -274,11 +287,7 @@ class WebReaderTest(unittest.TestCase):
 
 class ReaderLimitTest(unittest.TestCase):
     def test_the_reader_past_the_limit_is_told(self):
-        work = tempfile.mkdtemp(prefix="glix-web-limit-")
-        stage(work)
-        server = Server(work, DOSHOST_WEB_READERS="1")
-        browser = cdp_browser.Browser()
-        try:
+        with server_and_browser("glix-web-limit-", DOSHOST_WEB_READERS="1") as (server, browser):
             first = browser.open(server.url)
             first.wait_for("window.glix && glix.frames > 0")
             conn = http.client.HTTPConnection("127.0.0.1", server.port, timeout=10)
@@ -289,26 +298,14 @@ class ReaderLimitTest(unittest.TestCase):
             second = browser.open(server.url)
             text = second.wait_for("document.body && document.body.innerText")
             self.assertIn("places for readers are taken", text)
-        finally:
-            browser.close()
-            server.stop()
-            shutil.rmtree(work, ignore_errors=True)
 
 
 class IdleLimitTest(unittest.TestCase):
     def test_a_reader_without_keys_is_told_and_the_session_ends(self):
-        work = tempfile.mkdtemp(prefix="glix-web-idle-")
-        stage(work)
-        server = Server(work, DOSHOST_WEB_IDLE="4s")
-        browser = cdp_browser.Browser()
-        try:
+        with server_and_browser("glix-web-idle-", DOSHOST_WEB_IDLE="4s") as (server, browser):
             tab = browser.open(server.url)
             self.assertEqual(tab.wait_for("glix.ended", 40), "No key for 4 seconds. Goodbye!")
             self.assertTrue(wait_until(lambda: not server.sessions(), 10))
-        finally:
-            browser.close()
-            server.stop()
-            shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":
