@@ -4,7 +4,8 @@ played terminal (tests/support/played_terminal.py) without a screen model (it
 answers the door's queries as it reads), and what the kernel says of the
 door's memory and time.
 
-    call = DoorCall(release, link="stdio" | "tcp", node=1, folder=None)
+    call = DoorCall(release, link="stdio" | "tcp", node=1, folder=None,
+                    virtual=False, rate=None, screen=False)
     call.read_until_menu()        # the time from the start to the menu drawn
     call.peak_kb(), call.rss_kb(), call.pss_kb(), call.cpu_s()
     call.sigterm_ms()             # SIGTERM, then the time until the door has gone
@@ -35,7 +36,11 @@ def door32(node, minutes=30):
 
 
 class DoorCall(pt.PlayedTerminal):
-    def __init__(self, release, link="stdio", node=1, folder=None):
+    def __init__(self, release, link="stdio", node=1, folder=None, virtual=False, rate=None,
+                 screen=False):
+        """virtual: the door on its virtual clock. rate: the bytes a second the
+        caller reads (None: at once). screen: the bytes shown on a screen model
+        too, and kept (raw)."""
         self.own_folder = folder is None
         self.folder = folder or tempfile.mkdtemp(prefix="door-bench-")
         for name in ("gmag06-1.dat", "gmag06-2.dat"):
@@ -48,13 +53,15 @@ class DoorCall(pt.PlayedTerminal):
         env = {k: v for k, v in os.environ.items() if not k.startswith("DOSHOST")}
         env.update(DOSHOST="door", DOSHOST_DROPFILE=drop, DOSHOST_SEED="1",
                    SDL_AUDIODRIVER="dummy")
+        if virtual:
+            env["DOSHOST_DOOR_CLOCK"] = "virtual"
         self.seen_menu = False
         self.got = b""  # what came lately, kept only while a benchmark looks for text
         self.keep = True
         self.peak = 0
         super().__init__([os.path.join(release, "glixmag")], self.folder, env,
-                         da_reply=b"\x1b[?1;0c", meta_state=None, link=link, encoding="cp437",
-                         on_bytes=self._came, rows=25, cols=80, screen=False)
+                         da_reply=b"\x1b[?1;0c", meta_state=None, link=link, read_rate=rate,
+                         encoding="cp437", on_bytes=self._came, rows=25, cols=80, screen=screen)
 
     def _came(self, data):
         if self.keep:

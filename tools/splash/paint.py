@@ -83,14 +83,13 @@ def logo_size(scale):
 
 def draw_signature(pixels, left, top, colour, shadow):
     """The artist's signature in one colour with a drop shadow one pixel down
-    and right: a list of its rows, for the caller that needs its size."""
+    and right (signature_size() tells its size)."""
     rows = glyphs.signature_rows()
     for (dx, dy, index) in ((1, 1, shadow), (0, 0, colour)):
         for (x, y) in stamp_mask(rows, 1):
             px, py = left + x + dx, top + y + dy
             if 0 <= px < WIDTH and 0 <= py < HEIGHT:
                 pixels[py * WIDTH + px] = index
-    return rows
 
 
 def signature_size():
