@@ -264,6 +264,18 @@ void AppendSgr(ColourMode mode, uint32_t fg, uint32_t bg, bool blink, SgrState& 
 char* PutSgr(ColourMode mode, uint32_t fg, uint32_t bg, bool blink, SgrState& s, char* out) {
   if (SameSgr(s, fg, bg, blink)) return out;
   const bool has_fg = fg != kAnyColour;
+  if (s.known && !blink && !s.blink && BackgroundsAsForegrounds(mode)) {
+    // Colours alone (these paths have no bold or reverse): the step of
+    // almost every cell of a picture.
+    SgrParams p(out);
+    if (has_fg && fg != s.fg) {
+      AppendColour(mode, true, fg, p);
+      s.fg = fg;
+    }
+    if (bg != s.bg) AppendColour(mode, false, bg, p);
+    s.bg = bg;
+    return p.End();
+  }
   const bool was_bold = s.known && Bold(mode, s.fg);
   const bool was_reverse = s.known && Reverse(mode, s.bg);
   const bool bold = has_fg ? Bold(mode, fg) : was_bold;  // no foreground: as it is

@@ -198,7 +198,7 @@ void ScreenRenderer::Flush(const TermView& view, std::string& out) {
       if (path_.last_cell_scrolls && i == last) {
         at = PutLastCell(view, at);
       } else {
-        at = MoveTo(view, row, col, at);
+        if (!cursor_known_ || cur_row_ != row || cur_col_ != col) at = MoveTo(view, row, col, at);
         at = PutCell(want, at);
       }
       shown_.cells[i] = want;
