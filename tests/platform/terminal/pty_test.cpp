@@ -575,15 +575,15 @@ TEST(TerminalHostOnPty, AfterAResizeTheCellsAreAskedAgainAndThePictureFits) {
   const size_t asked = t.ReadUntil("\x1b[16t", first);
   ASSERT_NE(asked, std::string::npos);
   t.Type("\x1b[6;20;10t");
-  const size_t again = t.ReadUntil("\x1bPq", asked);
-  ASSERT_NE(again, std::string::npos);
-  size_t last = again;
-  // The picture drawn at the old size meanwhile may come first.
-  t.ReadUntil("\x01never", 0, 500);
-  for (size_t at = t.seen().find("\x1bPq", again); at != std::string::npos;
-       at = t.seen().find("\x1bPq", at + 1))
-    last = at + 3;
-  const pixels::DecodedImage img = pixels::ReadImage(t.seen().substr(last - 3));
+  // The picture may be drawn at the old size first, until the answer is in.
+  auto newest = [&] {
+    const size_t at = t.seen().rfind("\x1bPq");
+    if (at == std::string::npos || at < asked || t.seen().find("\x1b\\", at) == std::string::npos)
+      return pixels::DecodedImage{};
+    return pixels::ReadImage(t.seen().substr(at));
+  };
+  t.ReadWhile([&] { return newest().width != 640; }, 5000);
+  const pixels::DecodedImage img = newest();
   EXPECT_EQ(img.width, 640);
   EXPECT_EQ(img.height, 480);
   t.Type("x");
