@@ -117,9 +117,10 @@ class TextWriter {
 int CloseTogether(TextWriter& first, TextWriter& second);
 
 // A file read as fixed-size records, front to back, never written. The bytes
-// are read with pread into a window of 128 KiB that moves along with the
-// records, so memory stays flat whatever the file's size and the window's
-// first use costs few page faults; a file that shrinks while it is read
+// are read with pread into a window that moves along with the records, so
+// memory stays flat whatever the file's size: about a 64th of the file,
+// from 128 KiB to a megabyte, so that a short file pays few page faults for
+// its window and a long one few reads. A file that shrinks while it is read
 // (another program rewriting it) gives a short record, never a read past
 // its end. The window starts on a page boundary
 // (the kernel copies into a misaligned buffer several times slower) and is
@@ -141,7 +142,7 @@ class RecordReader {
   void Rewind() { position_ = 0; }
   void Close();
 
-  static constexpr size_t kWindowBytes = 1 << 17;
+  static constexpr size_t kMinWindowBytes = 1 << 17, kWindowBytes = 1 << 20;
 
  private:
   struct FreeWindow {
