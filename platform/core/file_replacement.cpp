@@ -216,13 +216,17 @@ int FileReplacement::TakePlace(bool keep_old) {
     // The two names change places in one step: the new version under the
     // file's name, the old one under the temporary name, from where it goes
     // back the same way (PutBack) or is removed with the temporary (Abandon).
-    if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) ==
-        0) {
+    // Only with a file: what else may have taken the name since (a folder)
+    // is not to be moved aside.
+    struct stat st;
+    if (::lstat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        ::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) ==
+            0) {
       exchanged_ = true;
       return 0;
     }
-    // A file system without the exchange: the old version gets a second name.
-    // The old version under a second, hidden name, to be put back by rename.
+    // Otherwise (a file system without the exchange) the old version under
+    // a second, hidden name, to be put back by rename.
     int fd = MakeTemporary(target_, kept_, kept_slot_);
     if (fd < 0) return ErrorOr(5);
     ::close(fd);
