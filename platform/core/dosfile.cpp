@@ -298,10 +298,8 @@ const uint8_t* RecordReader::Next() {
   const int64_t want = static_cast<int64_t>(record_size_);
   if (position_ < window_start_ ||
       position_ + want > window_start_ + static_cast<int64_t>(window_bytes_)) {
-    // A 64th of the file, in whole pages, and no larger than the file was.
-    const size_t file = static_cast<size_t>(size_);
-    size_t capacity = std::clamp((file / 64 + 4095) / 4096 * 4096, kMinWindowBytes, kWindowBytes);
-    capacity = std::max(record_size_, std::min(capacity, file));
+    // A window as large as the file was, up to kWindowBytes.
+    size_t capacity = std::max(record_size_, std::min(kWindowBytes, static_cast<size_t>(size_)));
     if (capacity != window_capacity_) {
       window_.reset(static_cast<uint8_t*>(::operator new(capacity, kWindowAlignment)));
       window_capacity_ = capacity;
