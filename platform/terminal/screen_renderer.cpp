@@ -119,6 +119,25 @@ void ScreenRenderer::PutLastCell(const TermView& view, std::string& out) {
   shown_.cells[last - 1] = view.cells[last - 1];
 }
 
+void ScreenRenderer::CutAt(size_t offset, std::string& out) {
+  if (cuts_.empty() || offset < cuts_[0]) {
+    Invalidate();
+  } else {
+    size_t from = 0;
+    for (size_t k = 0; k < cuts_.size() && cuts_[k] <= offset; ++k) from = cut_cells_[k];
+    // A cell the terminal never got from this renderer matches no view.
+    TermCell unknown;
+    unknown.bg = kAnyColour;
+    for (size_t i = from; i < kCells; ++i) shown_.cells[i] = before_valid_ ? before_[i] : unknown;
+    sgr_.known = false;
+    cursor_known_ = false;
+    cursor_state_known_ = false;
+  }
+  cuts_.clear();
+  cut_cells_.clear();
+  if (path_.synchronized_updates) out += kEndUpdate;
+}
+
 void ScreenRenderer::SetRows(int rows) {
   rows = std::clamp(rows, 1, kRows);
   if (rows == rows_) return;
@@ -163,6 +182,10 @@ void ScreenRenderer::Flush(const TermView& view, std::string& out) {
   palette_.Sync(view.palette, view.palette_used, out);
   cells_written = 0;
   cells_skipped = 0;
+  cuts_.clear();
+  cut_cells_.clear();
+  before_valid_ = valid_;
+  size_t last_cut = out.size();
   const size_t last = static_cast<size_t>(rows_ * kColumns - 1);
   for (int row = 0; row < rows_; ++row)
     for (int col = 0; col < kColumns; ++col) {
@@ -177,6 +200,12 @@ void ScreenRenderer::Flush(const TermView& view, std::string& out) {
       } else {
         MoveTo(view, row, col, out);
         PutCell(want, out);
+      }
+      if (out.size() - last_cut >= kCutBytes && i + 1 < last + 1) {
+        if (cuts_.empty()) before_ = shown_.cells;  // from the next cell on, as they were
+        last_cut = out.size();
+        cuts_.push_back(last_cut);
+        cut_cells_.push_back(i + 1);
       }
       shown_.cells[i] = want;
       ++cells_written;
