@@ -76,12 +76,18 @@ void AnsiHost::HandleInput(Machine* m, int64_t now) {
       case KeyEvent::kKittyGraphicsReply: HandleAnswer(ev); break;
       default:
         if (!m) break;
-        if (ev.kind != KeyEvent::kUp) DropFrameRest();
+        if (ev.kind != KeyEvent::kUp) {
+          DropFrameRest();
+          key_hold_until_us_ = now + kKeyHoldUs;
+        }
         HandleKey(*m, ev, now);
         break;
     }
   }
-  if (m) ServiceKeyboard(*m);
+  if (m) {
+    ServiceKeyboard(*m);
+    key_unread_ = !m->keyboard.queue.empty() || !m->keyboard.held.empty();
+  }
 }
 
 void AnsiHost::DropFrameRest() {
@@ -142,6 +148,7 @@ int64_t AnsiHost::FrameDue(int64_t now) const {
   int64_t due = frames_.Due(now, false);
   if (due == FrameSchedule::kNever) due = kForever;
   if (due != kForever) due = std::max(due, next_frame_us_);
+  if (due != kForever && key_unread_) due = std::max(due, key_hold_until_us_);
   if (HeldFrameUs() != kForever) due = std::min(due, std::max(now, HeldFrameUs()));
   return due;
 }

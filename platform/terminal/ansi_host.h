@@ -10,7 +10,8 @@
 // changed first. A large frame goes out in pieces as the terminal confirms
 // them; when a key comes, what the terminal has not been given of it is
 // dropped, so that the key's answer is not held up behind it, and the next
-// frame draws what the terminal missed. Frames carry at most
+// frame draws what the terminal missed; it waits until the program has
+// read the key (at most kKeyHoldUs), so that it shows what the key did. Frames carry at most
 // kBytesPerSecond on average: after a frame of N bytes the next waits until
 // N / kBytesPerSecond has passed (and then shows the screen as it is by
 // then), so that a screen that changes whole at every retrace (the plasma in
@@ -48,6 +49,7 @@ class AnsiHost : public Host {
   // Plain colours, the cursor home and the screen cleared.
   static constexpr char kClearScreen[] = "\x1b[0m\x1b[H\x1b[2J";
   static constexpr int64_t kBytesPerSecond = 1800000;
+  static constexpr int64_t kKeyHoldUs = 50000;
 
   void Wait(Machine& m, int64_t until_us, bool wake_on_input) override;
   void Beep() override { writer_.Write("\a"); }
@@ -155,6 +157,9 @@ class AnsiHost : public Host {
 
   int64_t last_byte_us_ = 0;
   int64_t next_frame_us_ = 0;  // the byte budget's earliest next frame
+  // After a key, frames wait until then while it is not read.
+  int64_t key_hold_until_us_ = 0;
+  bool key_unread_ = false;
   int64_t last_input_check_us_ = -1;
   bool input_ready_ = false;
 };

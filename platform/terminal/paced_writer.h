@@ -47,7 +47,7 @@ class PacedWriter {
  public:
   static constexpr int kFramesInFlight = 4;
   static constexpr int64_t kQueueUs = 30000;
-  static constexpr size_t kMinWindow = 2048;
+  static constexpr size_t kMinWindow = 4096;
   static constexpr size_t kMaxWindow = 262144;
   // DropFrameRest: nothing was dropped.
   static constexpr size_t kWhole = static_cast<size_t>(-1);
