@@ -32,6 +32,7 @@ void ScreenRenderer::Invalidate(bool palette) {
   valid_ = false;
   sgr_.known = false;
   cursor_known_ = false;
+  row_end_ = false;
   cursor_state_known_ = false;
   if (palette) palette_.Invalidate();
 }
@@ -75,7 +76,9 @@ void ScreenRenderer::MoveTo(const TermView& view, int row, int col, std::string&
     } else {
       out += move;
     }
-  } else if (cursor_known_ && cur_row_ + 1 == row && col == 0) {
+  } else if ((cursor_known_ || (row_end_ && !path_.last_cell_scrolls)) && cur_row_ + 1 == row &&
+             col == 0) {
+    // From the end of a row too: CR leaves a pending wrap for the row's start.
     out += "\r\n";
   } else {
     out += "\x1b[";
@@ -87,6 +90,7 @@ void ScreenRenderer::MoveTo(const TermView& view, int row, int col, std::string&
     out += 'H';
   }
   cursor_known_ = true;
+  row_end_ = false;
   cur_row_ = row;
   cur_col_ = col;
 }
@@ -98,7 +102,7 @@ void ScreenRenderer::PutCell(const TermCell& c, std::string& out) {
   ++cur_col_;
   // After the last column the terminal may hold a pending wrap: the cursor
   // position is not to be trusted.
-  if (cur_col_ >= kColumns) cursor_known_ = false;
+  if (cur_col_ >= kColumns) cursor_known_ = false, row_end_ = true;
 }
 
 void ScreenRenderer::PutLastCell(const TermView& view, std::string& out) {
@@ -131,6 +135,7 @@ void ScreenRenderer::CutAt(size_t offset, std::string& out) {
     for (size_t i = from; i < kCells; ++i) shown_.cells[i] = before_valid_ ? before_[i] : unknown;
     sgr_.known = false;
     cursor_known_ = false;
+    row_end_ = false;
     cursor_state_known_ = false;
   }
   cuts_.clear();

@@ -92,6 +92,7 @@ class ScreenRenderer {
   bool valid_ = false;
   SgrState sgr_;
   bool cursor_known_ = false;  // the terminal cursor stands at cur_row_, cur_col_
+  bool row_end_ = false;       // it stands after the last column of cur_row_
   int cur_row_ = 0, cur_col_ = 0;
   bool cursor_state_known_ = false;
   CursorShape cursor_state_ = CursorShape::kHidden;
