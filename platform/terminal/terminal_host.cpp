@@ -102,6 +102,8 @@ class TerminalHost : private TerminalWriter, public AnsiHost {
   void RedrawInDirectColours(int rows, std::string& out);
   void UpdateResetSequence();
   void CheckSize();
+  void ChoosePixelPath();
+  void AskPixelSizes();
   void AwaitAnswers(int64_t timeout_us);
 
   int fd_;
@@ -188,6 +190,7 @@ std::string TerminalHost::ResetSequence(bool palette) const {
   if (kitty_) r += kKittyOff;
   if (modify_other_keys_) r += kModifyOtherKeysOff;
   if (meta_) r += kMetaOff;
+  r += RegistersRestore(pixel_answers_);
   if (palette) r += PaletteRestore(path, saved_palette_, renderer_.PaletteTouched());
   return r;
 }
@@ -249,8 +252,28 @@ bool TerminalHost::Read(std::string& bytes) {
   }
 }
 
+// The pixel path again, after an answer that came once it was chosen (the
+// cells' size after a resize, or a slow terminal's late answers): a new
+// choice draws the next picture whole.
+void TerminalHost::ChoosePixelPath() {
+  const PixelChoice choice =
+      ChoosePixels(profile_.ask_pixels, pixel_answers_, columns_, rows_, window_w_, window_h_);
+  if (choice == pixels_.Choice()) return;
+  std::string out;
+  if (pixels_.Clear(out)) renderer_.Invalidate();
+  writer.Write(out);
+  pixels_.Choose(choice);
+  frames_.Invalidate();
+}
+
 void TerminalHost::HandleAnswer(const KeyEvent& ev) {
-  if (pixel_answers_.Take(ev)) return;
+  if (pixel_answers_.Take(ev)) {
+    if (path_chosen_ && !ending_) {
+      ChoosePixelPath();
+      UpdateResetSequence();
+    }
+    return;
+  }
   switch (ev.kind) {
     case KeyEvent::kKittyReply:
       kitty_answered_ = true;
@@ -292,11 +315,25 @@ void TerminalHost::TakeSignals() {
     if (kitty_) on += kKittyOn;
     if (modify_other_keys_) on += kModifyOtherKeysOn;
     if (meta_) on += kMetaOn;
+    on += RegistersRequest(pixel_answers_);
     writer.Write(on);
     renderer_.Invalidate(true);
     CheckSize();  // clears and repaints
+    AskPixelSizes();
   }
-  if (tty::TakeResize()) CheckSize();
+  if (tty::TakeResize()) {
+    CheckSize();
+    AskPixelSizes();
+  }
+}
+
+// After a resize or a stop the cells may have other pixels (another font):
+// the terminal is asked again, and the picture fits the rows it has now
+// until the answers come.
+void TerminalHost::AskPixelSizes() {
+  if (!path_chosen_) return;
+  if (profile_.ask_pixels) writer.Write(PixelSizeQueries());
+  ChoosePixelPath();
 }
 
 // The graphics modes as pixels where the terminal draws them; text, and

@@ -10,7 +10,8 @@ console's ESC ] P and ESC ] R set, and feeds pyte everything else but the
 questions and keyboard modes, which pyte would misread. It answers the
 questions as the terminal it plays would: the device attributes (after each
 frame too, or only the first few: `answers`), the palette's slots, xterm's
-metaSendsEscape mode. Each device attributes query ends a frame; the palette
+metaSendsEscape mode, and where asked to, the number of sixel colour registers,
+which it also lets the program set (XTSMGRAPHICS). Each device attributes query ends a frame; the palette
 as it stood then is kept. It reads as fast as the program writes, or at a
 link's pace (`read_rate`, bytes a second).
 """
@@ -85,6 +86,7 @@ TOKENS = re.compile(
     rb"|\x1b\[c"  # device attributes query: the end of a frame
     rb"|\x1b\[\?\d+\$p"  # DECRQM
     rb"|\x1b\[\?u"  # kitty keyboard flags query
+    rb"|\x1b\[\?1;\d+;\d+S"  # XTSMGRAPHICS: the colour registers
     rb"|\x1b\[[<>=][0-9;]*[a-zA-Z]")  # keyboard modes
 # The longest token that may be cut off at the end of a read.
 LONGEST_OPEN = 4096
@@ -109,7 +111,7 @@ class PlayedTerminal:
     def __init__(self, argv, cwd, env, da_reply=b"\x1b[?64;1;2;6;22c", palette=None,
                  meta_state=2, job_control=False, link="pty", answers=None, read_rate=None,
                  encoding="utf-8", on_bytes=None, rows=ROWS, cols=COLS, screen=True,
-                 link_bits_per_s=None):
+                 link_bits_per_s=None, registers=None):
         """palette: the slots (256 RGB values) a terminal answers with, or None for
         one that does not answer the palette query. The console's palette, which
         cannot be read, starts as PC_RGB in ANSI order. job_control: the program
@@ -123,8 +125,11 @@ class PlayedTerminal:
         takes it. rows, cols: the terminal's size. screen: False for a
         terminal that only answers (a benchmark's, which reads megabytes a
         second). link_bits_per_s: the output is read at once (so the writer
-        never blocks, as with sshd) and reaches the terminal at this rate."""
+        never blocks, as with sshd) and reaches the terminal at this rate.
+        registers: the sixel colour registers the terminal has at the start
+        (its default), or None for one that does not answer XTSMGRAPHICS."""
         self.da_reply, self.answer_palette, self.meta_state = da_reply, palette, meta_state
+        self.registers_initial = self.registers = registers
         self.answers, self.read_rate, self.on_bytes = answers, read_rate, on_bytes
         self.initial = list(palette) if palette else [0] * 256
         self.slots = list(self.initial)
@@ -499,5 +504,17 @@ class PlayedTerminal:
             body = t[5:].rstrip(b"\x07").rstrip(b"\x1b\\").split(b";")
             for slot in [int(x) for x in body if x] or range(256):
                 self.slots[slot] = self.initial[slot]
+        elif t.endswith(b"S") and t.startswith(b"\x1b[?1;"):
+            if self.registers is None:
+                return
+            action, value = (int(x) for x in t[5:-1].split(b";"))
+            if action == 2:
+                self.registers = self.registers_initial
+            elif action == 3 and 1 < value <= 1024:
+                self.registers = value
+            elif action != 1:
+                self.type(b"\x1b[?1;3;0S")
+                return
+            self.type(b"\x1b[?1;0;%dS" % self.registers)
         elif t.endswith(b"$p") and self.meta_state is not None:
             self.type(b"\x1b[?%s;%d$y" % (t[3:-2], self.meta_state))

@@ -5,7 +5,9 @@ played Linux console, changes its colours at every retrace ("f"), and ends by
 each way there is: its normal end, a run-time error, Ctrl-C, SIGTERM and
 SIGHUP; a SIGTSTP gives the palette back while the program is stopped, and
 SIGCONT sets it again. In xterm what the program leaves on the screen keeps
-the colours it had before the palette was given back.
+the colours it had before the palette was given back. The played xterm has
+16 sixel colour registers, which the program makes 256 and gives back the
+same ways.
 
   palette_ways_out_test.py PROBE
 Exit code 0 passed, 1 failed, 77 skipped (no pyte).
@@ -24,7 +26,8 @@ except ImportError as e:
 
 XTERM_PALETTE = [(i * 0x030507 + 0x102030) & 0xFFFFFF for i in range(256)]
 TERMINALS = {
-    "xterm": (dict(TERM="xterm-256color", COLORTERM="truecolor"), dict(palette=XTERM_PALETTE)),
+    "xterm": (dict(TERM="xterm-256color", COLORTERM="truecolor"),
+              dict(palette=XTERM_PALETTE, registers=16)),
     "linux": (dict(TERM="linux"), dict(da_reply=b"\x1b[?6c", meta_state=None)),
 }
 WAYS_OUT = [("q", b"q", None, 0), ("run-time error", b"e", None, 100),
@@ -45,6 +48,10 @@ def given_back(term, kind):
     return term.console == term.console_initial
 
 
+def registers_back(term):
+    return term.registers == term.registers_initial
+
+
 def changed(term, kind):
     return term.slots_set if kind == "xterm" else term.console_set
 
@@ -62,6 +69,8 @@ def start(probe, kind, job_control=False):
     term.pump(0.4)
     if not changed(term, kind) or given_back(term, kind):
         fail("%s: the palette path did not set the palette" % kind)
+    if term.registers is not None and term.registers != 256:
+        fail("%s: the colour registers are %s, not 256" % (kind, term.registers))
     return term
 
 
@@ -90,6 +99,8 @@ def way_out(probe, kind, name, key, sig, code):
             fail("%s, %s: exit code %s, not %d" % (kind, name, got, code))
         if not given_back(term, kind):
             fail("%s, %s: the palette is not given back" % (kind, name))
+        if not registers_back(term):
+            fail("%s, %s: the colour registers are not given back" % (kind, name))
         changed_cells = colours_kept(before, term.seen_colours())
         if kind == "xterm" and changed_cells:
             fail("%s, %s: %d cells left on the screen changed colour, first %s" % (
@@ -107,15 +118,21 @@ def stop_and_continue(probe, kind):
         term.pump(0.5)
         if not given_back(term, kind):
             fail("%s, SIGTSTP: the palette is not given back while stopped" % kind)
+        if not registers_back(term):
+            fail("%s, SIGTSTP: the colour registers are not given back while stopped" % kind)
         if termios.tcgetattr(term.fd)[3] & termios.ICANON == 0:
             fail("%s, SIGTSTP: the terminal's modes are not given back while stopped" % kind)
         term.signal(signal.SIGCONT)
         term.pump(0.5)
         if given_back(term, kind):
             fail("%s, SIGCONT: the palette is not set again" % kind)
+        if term.registers is not None and term.registers != 256:
+            fail("%s, SIGCONT: the colour registers are not set again" % kind)
         term.type(b"xq")
         if term.finish(10) != 0 or not given_back(term, kind):
             fail("%s: after a stop, the end does not give the palette back" % kind)
+        if not registers_back(term):
+            fail("%s: after a stop, the end does not give the colour registers back" % kind)
     finally:
         term.kill()
 

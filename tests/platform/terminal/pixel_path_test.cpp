@@ -45,6 +45,12 @@ TEST(PixelProtocol, TheAnswersChooseIt) {
        PixelProtocol::kSixel, 8, 16, 16},
       {"sixel, 1024 registers", std::string(kCell) + "\x1b[?1;0;1024S" + kDaSixel, 0, 0,
        PixelProtocol::kSixel, 8, 16, 256},
+      {"sixel, 16 registers, 256 taken",
+       std::string(kCell) + "\x1b[?1;0;16S\x1b[?1;0;256S" + kDaSixel, 0, 0, PixelProtocol::kSixel,
+       8, 16, 256},
+      {"sixel, 16 registers, 256 refused",
+       std::string(kCell) + "\x1b[?1;0;16S\x1b[?1;3;0S" + kDaSixel, 0, 0, PixelProtocol::kSixel, 8,
+       16, 16},
       {"kitty before sixel", std::string(kKittyOk) + kCell + kDaSixel, 0, 0, PixelProtocol::kKitty,
        8, 16, 256},
       {"kitty refused", std::string("\x1b_Gi=31;EINVAL\x1b\\") + kCell + kDa, 0, 0,
@@ -65,6 +71,29 @@ TEST(PixelProtocol, TheAnswersChooseIt) {
       EXPECT_EQ(got.cell_h, c.cell_h);
       EXPECT_EQ(got.registers, c.registers);
     }
+  }
+}
+
+// The terminal gets back the number of colour registers it said it had,
+// only where it took the request for 256; again after a stop only then.
+TEST(PixelProtocol, TheRegistersGoBackAsTheTerminalHadThem) {
+  struct Case {
+    const char* answers;
+    const char* restore;
+  } cases[] = {
+      {"\x1b[?1;0;16S\x1b[?1;0;256S", "\x1b[?1;3;16S"},
+      {"\x1b[?1;0;1024S\x1b[?1;0;256S", "\x1b[?1;3;1024S"},
+      {"\x1b[?1;0;256S\x1b[?1;0;256S", ""},
+      {"\x1b[?1;0;16S\x1b[?1;3;0S", ""},
+      {"\x1b[?1;3;0S\x1b[?1;0;256S", "\x1b[?1;2;0S"},  // its own not said: its default
+      {"\x1b[?1;0;16S", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answers);
+    const PixelAnswers a = Answered(c.answers);
+    EXPECT_EQ(RegistersRestore(a), c.restore);
+    EXPECT_EQ(RegistersRequest(a), *c.restore ? "\x1b[?1;3;256S" : "");
   }
 }
 

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -70,6 +72,13 @@ class FakeTerminal {
     }
   }
   void Type(const std::string& bytes) { (void)!write(master_, bytes.data(), bytes.size()); }
+  // The window's new size (SIGWINCH to the program).
+  void Resize(int columns, int rows) {
+    winsize ws{};
+    ws.ws_col = static_cast<unsigned short>(columns);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ioctl(master_, TIOCSWINSZ, &ws);
+  }
   void Signal(int sig) { kill(pid_, sig); }
   // Reads while `going_on` holds, for at most `timeout_ms`; false when the
   // time ran out first.
@@ -486,6 +495,100 @@ TEST(TerminalHostOnPty, GraphicsModesGoOutAsOneImageThatIsClearedAgain) {
     t.Type("q");
     EXPECT_EQ(t.ExitCode(), 0);
   }
+}
+
+// xterm as a VT340 has 16 colour registers unless told otherwise, too few
+// for a VGA picture: the host reads the number and asks for 256 before the
+// device attributes query. Where the terminal took the request, the probe's
+// band of 32 colours (at VGA row 50, the image's row 96) shows all 32 and the
+// terminal gets its 16 back on every way out; where it refused, the image
+// keeps to 16 registers and nothing is given back.
+TEST(TerminalHostOnPty, ASixelTerminalIsAskedFor256RegistersAndGetsItsOwnBack) {
+  struct Case {
+    const char* what;
+    const char* set_answer;
+    bool taken;
+    const char* end;  // a key, or "" for SIGTERM
+    int exit_code;
+  } cases[] = {
+      {"taken, the program ends", "\x1b[?1;0;256S", true, "q", 0},
+      {"taken, a signal ends it", "\x1b[?1;0;256S", true, "", 128 + SIGTERM},
+      {"taken, a crash ends it", "\x1b[?1;0;256S", true, "s", 128 + SIGSEGV},
+      {"refused", "\x1b[?1;3;0S", false, "q", 0},
+  };
+  constexpr char kRestore[] = "\x1b[?1;3;16S";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeTerminal t;
+    if (!t.started()) GTEST_SKIP() << "no pseudo-terminal";
+    const size_t asked = t.ReadUntil(kDeviceQuery);
+    ASSERT_NE(asked, std::string::npos);
+    const size_t read = t.seen().rfind("\x1b[?1;1;0S", asked);
+    const size_t set = t.seen().rfind("\x1b[?1;3;256S", asked);
+    ASSERT_NE(read, std::string::npos);
+    ASSERT_NE(set, std::string::npos);
+    EXPECT_LT(read, set);
+    t.Type(std::string("\x1b[6;16;8t\x1b[?1;0;16S") + c.set_answer + "\x1b[?63;4c");
+    ASSERT_NE(t.ReadUntil("PROBE READY"), std::string::npos);
+    t.Type("g");
+    const size_t image = t.ReadUntil("\x1bPq");
+    ASSERT_NE(image, std::string::npos);
+    ASSERT_NE(t.ReadUntil("\x1b\\", image), std::string::npos);
+    const pixels::DecodedImage img = pixels::ReadImage(t.seen().substr(image - 3));
+    ASSERT_EQ(img.width, 512);
+    std::set<uint32_t> band;
+    for (int x = 0; x < img.width; ++x) band.insert(img.At(x, 96));
+    if (c.taken) {
+      EXPECT_EQ(band.size(), 32u);
+    } else {
+      EXPECT_LE(img.colours, 16);
+      EXPECT_LE(band.size(), 16u);
+    }
+    EXPECT_EQ(t.seen().find(kRestore), std::string::npos) << "nothing given back yet";
+    if (*c.end) {
+      t.Type("x");
+      ASSERT_NE(t.ReadUntil("back", image), std::string::npos);
+      t.Type(c.end);
+    } else {
+      t.Signal(SIGTERM);
+    }
+    EXPECT_EQ(t.ExitCode(), c.exit_code);
+    EXPECT_EQ(t.seen().find(kRestore, image) != std::string::npos, c.taken);
+  }
+}
+
+// A resize may come with a new font: the host asks the cells' size again
+// and draws the picture anew at the size it gets (cells of 10 x 20: 640 x
+// 480 on the top 24 rows).
+TEST(TerminalHostOnPty, AfterAResizeTheCellsAreAskedAgainAndThePictureFits) {
+  FakeTerminal t;
+  if (!t.started()) GTEST_SKIP() << "no pseudo-terminal";
+  ASSERT_NE(t.ReadUntil(kDeviceQuery), std::string::npos);
+  t.Type("\x1b[6;16;8t\x1b[?63;4c");
+  ASSERT_NE(t.ReadUntil("PROBE READY"), std::string::npos);
+  t.Type("g");
+  const size_t first = t.ReadUntil("\x1bPq");
+  ASSERT_NE(first, std::string::npos);
+  ASSERT_NE(t.ReadUntil("\x1b\\", first), std::string::npos);
+  EXPECT_EQ(pixels::ReadImage(t.seen().substr(first - 3)).width, 512);
+  t.Resize(100, 31);
+  const size_t asked = t.ReadUntil("\x1b[16t", first);
+  ASSERT_NE(asked, std::string::npos);
+  t.Type("\x1b[6;20;10t");
+  // The picture may be drawn at the old size first, until the answer is in.
+  auto newest = [&] {
+    const size_t at = t.seen().rfind("\x1bPq");
+    if (at == std::string::npos || at < asked || t.seen().find("\x1b\\", at) == std::string::npos)
+      return pixels::DecodedImage{};
+    return pixels::ReadImage(t.seen().substr(at));
+  };
+  t.ReadWhile([&] { return newest().width != 640; }, 5000);
+  const pixels::DecodedImage img = newest();
+  EXPECT_EQ(img.width, 640);
+  EXPECT_EQ(img.height, 480);
+  t.Type("x");
+  t.Type("q");
+  EXPECT_EQ(t.ExitCode(), 0);
 }
 
 // The probe leads the pseudo-terminal's session, so its group is orphaned

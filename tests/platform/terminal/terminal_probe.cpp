@@ -42,12 +42,14 @@ void DrawStartScreen() {
   dos::MoveCursor(1, 6);
 }
 
-// Upper half of the picture red, lower half blue.
+// Upper half of the picture red, lower half blue; across rows 40 to 59 a
+// band of 32 colours (DAC entries 16 to 47, 10 pixels each).
 void ShowPicture() {
   dos::SetVideoMode(0x13);
   uint8_t* frame = dos::VgaFrame();
   for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 320; ++x) frame[y * 320 + x] = y < 100 ? 4 : 1;
+    for (int x = 0; x < 320; ++x)
+      frame[y * 320 + x] = static_cast<uint8_t>(y >= 40 && y < 60 ? 16 + x / 10 : y < 100 ? 4 : 1);
   dos::GetKey();
   dos::RestoreTextMode();
   DrawStartScreen();
