@@ -162,6 +162,7 @@ void DoorHost::CheckLimits(Machine& m, int64_t now) {
 }
 
 Delivery DoorHost::DeliverUserFile(std::string_view written) {
+  DropFrameRest();  // nothing of a frame after the transfer has begun
   link_->Write(kClearScreen);
   // The session's end stops the transfer on the real clock; on the virtual
   // one it comes at the next wait.

@@ -216,6 +216,7 @@ void TerminalHost::RedrawInDirectColours(int rows, std::string& out) {
 void TerminalHost::UpdateResetSequence() { tty::SetResetSequence(ResetSequence()); }
 
 void TerminalHost::CheckSize() {
+  DropFrameRest();  // the screen is cleared and drawn whole again
   winsize ws{};
   if (ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
     columns_ = ws.ws_col;
@@ -259,6 +260,7 @@ void TerminalHost::ChoosePixelPath() {
   const PixelChoice choice =
       ChoosePixels(profile_.ask_pixels, pixel_answers_, columns_, rows_, window_w_, window_h_);
   if (choice == pixels_.Choice()) return;
+  DropFrameRest();
   std::string out;
   if (pixels_.Clear(out)) renderer_.Invalidate();
   writer.Write(out);
