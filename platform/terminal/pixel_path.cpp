@@ -42,8 +42,9 @@ void PixelPath::Frame(const Picture& p, int64_t now_us, std::string& out, size_t
   if (last_image_bytes_ > piece_bytes) {
     size_t cost = 0;
     if (!kitty) {
-      strip_ = image_;
+      strip_.width = image_.width;
       strip_.height = 1;
+      strip_.rgb = image_.rgb;
       strip_.entries.assign(static_cast<size_t>(image_.width), 0);
       std::string one;
       AppendSixel(strip_, choice_.registers, one);
