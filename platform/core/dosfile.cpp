@@ -298,7 +298,7 @@ const uint8_t* RecordReader::Next() {
   const int64_t want = static_cast<int64_t>(record_size_);
   if (position_ < window_start_ ||
       position_ + want > window_start_ + static_cast<int64_t>(window_bytes_)) {
-    // A window as large as the file was, up to a megabyte.
+    // A window as large as the file was, up to kWindowBytes.
     size_t capacity = std::max(record_size_, std::min(kWindowBytes, static_cast<size_t>(size_)));
     if (capacity != window_capacity_) {
       window_.reset(static_cast<uint8_t*>(::operator new(capacity, kWindowAlignment)));

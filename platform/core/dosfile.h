@@ -117,10 +117,11 @@ class TextWriter {
 int CloseTogether(TextWriter& first, TextWriter& second);
 
 // A file read as fixed-size records, front to back, never written. The bytes
-// are read with pread into a window of a megabyte that moves along with the
-// records, so memory stays flat whatever the file's size, and a file that
-// shrinks while it is read (another program rewriting it) gives a short
-// record, never a read past its end. The window starts on a page boundary
+// are read with pread into a window of 512 KiB that moves along with the
+// records, so memory stays flat whatever the file's size (a megabyte read
+// no faster, and its first use cost a short file half a millisecond of page
+// faults). A file that shrinks while it is read (another program rewriting
+// it) gives a short record, never a read past its end. The window starts on a page boundary
 // (the kernel copies into a misaligned buffer several times slower) and is
 // never cleared: only bytes that were read are handed out.
 class RecordReader {
@@ -140,7 +141,7 @@ class RecordReader {
   void Rewind() { position_ = 0; }
   void Close();
 
-  static constexpr size_t kWindowBytes = 1 << 20;
+  static constexpr size_t kWindowBytes = 1 << 19;
 
  private:
   struct FreeWindow {

@@ -175,11 +175,27 @@ int FileReplacement::Begin(std::string_view dos_name, const char* mode) {
   return 0;
 }
 
+// The kernel starts writing the new version out and returns at once. Two
+// versions started so before either is waited for reach the disk together,
+// under one journal commit, where two syncs one after the other would wait
+// for one commit each.
+void FileReplacement::StartWriteBack() {
+  if (!stream_ || temporary_.empty() || flush_error_ != 0) return;
+  errno = 0;
+  if (std::fflush(stream_) != 0) {
+    flush_error_ = ErrorOr(kErrDiskWrite);
+    return;
+  }
+  // Only a head start: where it fails, Complete's sync does all the work.
+  ::sync_file_range(::fileno(stream_), 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 int FileReplacement::Complete() {
   if (!stream_) return 0;
   errno = 0;
-  int error = 0;
-  if (std::fflush(stream_) != 0) error = ErrorOr(kErrDiskWrite);
+  int error = flush_error_;
+  flush_error_ = 0;
+  if (error == 0 && std::fflush(stream_) != 0) error = ErrorOr(kErrDiskWrite);
   // On the disk before the name moves: after a power cut the name holds the
   // old file or the whole new one.
   if (error == 0 && !temporary_.empty() && ::fdatasync(::fileno(stream_)) != 0)
@@ -197,7 +213,20 @@ int FileReplacement::TakePlace(bool keep_old) {
   if (temporary_.empty()) return 0;  // written in place
   if (copy_in_) return CopyIn(keep_old);
   if (keep_old && existed_) {
-    // The old version under a second, hidden name, to be put back by rename.
+    // The two names change places in one step: the new version under the
+    // file's name, the old one under the temporary name, from where it goes
+    // back the same way (PutBack) or is removed with the temporary (Abandon).
+    // Only with a file: what else may have taken the name since (a folder)
+    // is not to be moved aside.
+    struct stat st;
+    if (::lstat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        ::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) ==
+            0) {
+      exchanged_ = true;
+      return 0;
+    }
+    // Otherwise (a file system without the exchange) the old version under
+    // a second, hidden name, to be put back by rename.
     int fd = MakeTemporary(target_, kept_, kept_slot_);
     if (fd < 0) return ErrorOr(5);
     ::close(fd);
@@ -276,6 +305,10 @@ void FileReplacement::PutBack() noexcept {
   }
   if (!existed_) {
     ::unlink(target_.c_str());
+  } else if (exchanged_) {
+    if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) != 0)
+      Unregister(temporary_, temporary_slot_, false);  // the old version stays beside it
+    exchanged_ = false;
   } else if (!kept_.empty() && ::rename(kept_.c_str(), target_.c_str()) == 0) {
     Unregister(kept_, kept_slot_, false);
   }
@@ -296,14 +329,17 @@ int FileReplacement::Commit() {
 void FileReplacement::Abandon() noexcept {
   if (stream_) std::fclose(stream_);
   stream_ = nullptr;
+  flush_error_ = 0;
   if (new_fd_ >= 0) ::close(new_fd_);
   new_fd_ = -1;
   Unregister(temporary_, temporary_slot_, true);
   DropKept();
-  existed_ = copy_in_ = false;
+  existed_ = copy_in_ = exchanged_ = false;
 }
 
 int CommitTogether(FileReplacement& first, FileReplacement& second) {
+  first.StartWriteBack();
+  second.StartWriteBack();
   int error = first.Complete();
   if (error == 0) error = second.Complete();
   if (error == 0) {

@@ -57,20 +57,23 @@ class FileReplacement {
 
  private:
   friend int CommitTogether(FileReplacement& first, FileReplacement& second);
-  int Complete();  // the new version whole on the disk
+  void StartWriteBack();  // the new version on its way to the disk
+  int Complete();         // the new version whole on the disk
   int TakePlace(bool keep_old);
   void PutBack() noexcept;  // the old version again, after TakePlace(true)
   int CopyIn(bool keep_old);
   void DropKept() noexcept;
 
   FILE* stream_ = nullptr;
+  int flush_error_ = 0;    // of StartWriteBack's flush, for Complete
   std::string temporary_;  // empty when written in place
   int temporary_slot_ = -1;
   std::string target_;
   bool existed_ = false;
-  bool copy_in_ = false;  // the target has other names
-  int new_fd_ = -1;       // the complete new version, to copy in
-  std::string kept_;      // the old version, while it may be wanted back
+  bool copy_in_ = false;    // the target has other names
+  bool exchanged_ = false;  // TakePlace(true) swapped the names: the old version is the temporary
+  int new_fd_ = -1;         // the complete new version, to copy in
+  std::string kept_;        // the old version, while it may be wanted back
   int kept_slot_ = -1;
 };
 

@@ -12,6 +12,23 @@ namespace {
 
 constexpr int kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
 
+// The nearest level of xterm's colour cube for each 8-bit component (the
+// lower of two as near).
+constexpr std::array<uint8_t, 256> NearestLevels() {
+  std::array<uint8_t, 256> t{};
+  for (int v = 0; v < 256; ++v) {
+    int best = 0;
+    for (int i = 1; i < 6; ++i) {
+      const int d = kCubeLevels[i] - v, best_d = kCubeLevels[best] - v;
+      if (d * d < best_d * best_d) best = i;
+    }
+    t[static_cast<size_t>(v)] = static_cast<uint8_t>(best);
+  }
+  return t;
+}
+
+constexpr std::array<uint8_t, 256> kNearestLevel = NearestLevels();
+
 // Mono: a background at least this bright is lit; text at least this bright
 // shows on an unlit one, and is bold from the second level on.
 constexpr int kLitLevel = 0x40, kBrightLevel = 0xC0;
@@ -72,33 +89,41 @@ bool Reverse(ColourMode mode, uint32_t bg) {
   return mode == ColourMode::kMono && bg == kMonoReverse;
 }
 
-// One SGR sequence, gathered in a buffer of its own and appended whole: at
-// most 4 flags and two 24-bit colours, well within its room.
+// One SGR sequence, written straight into the caller's buffer: a reset, at
+// most 3 flags and two 24-bit colours, well within kMaxSgrBytes.
 class SgrParams {
  public:
+  explicit SgrParams(char* out) : at_(out) {}
   // Starts the next parameter.
-  void Next() { Put(any_ ? ";" : "\x1b[", any_ ? 1 : 2), any_ = true; }
-  void Add(const char* text) {
+  void Next() {
+    if (any_) {
+      Put(';');
+    } else {
+      Put("\x1b[", 2);
+    }
+    any_ = true;
+  }
+  void Add(char flag) {
     Next();
-    Put(text, std::strlen(text));
+    Put(flag);
   }
   void Put(const char* text, size_t n) {
-    std::memcpy(buf_ + n_, text, n);
-    n_ += n;
+    std::memcpy(at_, text, n);
+    at_ += n;
   }
-  void Put(char c) { buf_[n_++] = c; }
+  void Put(char c) { *at_++ = c; }
   void PutDecimal(unsigned v) {  // 0..255
-    Put(kDecimals[v].text, kDecimals[v].length);
+    const Decimal& d = kDecimals[v];
+    std::memcpy(at_, d.text, sizeof d.text);  // the room is there; the length counts
+    at_ += d.length;
   }
-  void AppendTo(std::string& out) {
-    if (!any_) return;
-    Put('m');
-    out.append(buf_, n_);
+  char* End() {
+    if (any_) Put('m');
+    return at_;
   }
 
  private:
-  char buf_[64];
-  size_t n_ = 0;
+  char* at_;
   bool any_ = false;
 };
 
@@ -130,13 +155,7 @@ void AppendColour(ColourMode mode, bool foreground, uint32_t code, SgrParams& p)
 
 int Xterm256(uint32_t rgb) {
   int r = R(rgb), g = G(rgb), b = B(rgb);
-  auto level = [](int v) {
-    int best = 0;
-    for (int i = 1; i < 6; ++i)
-      if (Sq(kCubeLevels[i] - v) < Sq(kCubeLevels[best] - v)) best = i;
-    return best;
-  };
-  int lr = level(r), lg = level(g), lb = level(b);
+  int lr = kNearestLevel[r], lg = kNearestLevel[g], lb = kNearestLevel[b];
   int cube = 16 + 36 * lr + 6 * lg + lb;
   int cube_err = Sq(kCubeLevels[lr] - r) + Sq(kCubeLevels[lg] - g) + Sq(kCubeLevels[lb] - b);
   int grey_i = std::clamp(((r + g + b) / 3 - 3) / 10, 0, 23);
@@ -147,10 +166,10 @@ int Xterm256(uint32_t rgb) {
 
 uint32_t TextColourRgb(int c) { return TextColours()[static_cast<size_t>(c & 15)]; }
 
-void AppendDecimal(std::string& out, unsigned v) {
+char* PutDecimal(char* out, unsigned v) {
   if (v < kDecimals.size()) {
-    out.append(kDecimals[v].text, kDecimals[v].length);
-    return;
+    std::memcpy(out, kDecimals[v].text, sizeof kDecimals[v].text);
+    return out + kDecimals[v].length;
   }
   char digits[10];
   size_t n = 0;
@@ -158,7 +177,13 @@ void AppendDecimal(std::string& out, unsigned v) {
     digits[sizeof digits - ++n] = static_cast<char>('0' + v % 10);
     v /= 10;
   } while (v != 0);
-  out.append(digits + sizeof digits - n, n);
+  std::memcpy(out, digits + sizeof digits - n, n);
+  return out + n;
+}
+
+void AppendDecimal(std::string& out, unsigned v) {
+  char digits[10];
+  out.append(digits, static_cast<size_t>(PutDecimal(digits, v) - digits));
 }
 
 void PaletteCodes::Use(const std::array<uint32_t, 256>& rgb) {
@@ -232,29 +257,46 @@ bool SameSgr(const SgrState& s, uint32_t fg, uint32_t bg, bool blink) {
 
 void AppendSgr(ColourMode mode, uint32_t fg, uint32_t bg, bool blink, SgrState& s,
                std::string& out) {
-  if (SameSgr(s, fg, bg, blink)) return;
+  char sgr[kMaxSgrBytes];
+  out.append(sgr, static_cast<size_t>(PutSgr(mode, fg, bg, blink, s, sgr) - sgr));
+}
+
+char* PutSgr(ColourMode mode, uint32_t fg, uint32_t bg, bool blink, SgrState& s, char* out) {
+  if (SameSgr(s, fg, bg, blink)) return out;
   const bool has_fg = fg != kAnyColour;
+  if (s.known && !blink && !s.blink && BackgroundsAsForegrounds(mode)) {
+    // Colours alone (these paths have no bold or reverse): the step of
+    // almost every cell of a picture.
+    SgrParams p(out);
+    if (has_fg && fg != s.fg) {
+      AppendColour(mode, true, fg, p);
+      s.fg = fg;
+    }
+    if (bg != s.bg) AppendColour(mode, false, bg, p);
+    s.bg = bg;
+    return p.End();
+  }
   const bool was_bold = s.known && Bold(mode, s.fg);
   const bool was_reverse = s.known && Reverse(mode, s.bg);
   const bool bold = has_fg ? Bold(mode, fg) : was_bold;  // no foreground: as it is
   const bool reverse = Reverse(mode, bg);
   const bool reset =
       !s.known || (s.blink && !blink) || (was_bold && !bold) || (was_reverse && !reverse);
-  SgrParams p;
+  SgrParams p(out);
   if (reset) {
-    p.Add("0");
-    if (blink) p.Add("5");
-    if (has_fg && bold) p.Add("1");
-    if (reverse) p.Add("7");
+    p.Add('0');
+    if (blink) p.Add('5');
+    if (has_fg && bold) p.Add('1');
+    if (reverse) p.Add('7');
     if (has_fg) AppendColour(mode, true, fg, p);
     AppendColour(mode, false, bg, p);
     // Without a foreground of ours the terminal has its default one.
     s.fg = has_fg ? fg : mode == ColourMode::kMono ? kMonoNormal : kAnyColour;
   } else {
     const bool set_fg = has_fg && fg != s.fg;
-    if (blink && !s.blink) p.Add("5");
-    if (bold && !was_bold) p.Add("1");
-    if (reverse && !was_reverse) p.Add("7");
+    if (blink && !s.blink) p.Add('5');
+    if (bold && !was_bold) p.Add('1');
+    if (reverse && !was_reverse) p.Add('7');
     // The eight-colour paths: a bright colour and its dark twin differ by bold alone.
     const bool eight = mode == ColourMode::k16 || mode == ColourMode::kPalette16;
     if (set_fg && !(eight && s.fg != kAnyColour && (fg & 7) == (s.fg & 7)))
@@ -265,7 +307,7 @@ void AppendSgr(ColourMode mode, uint32_t fg, uint32_t bg, bool blink, SgrState& 
   s.known = true;
   s.blink = blink;
   s.bg = bg;
-  p.AppendTo(out);
+  return p.End();
 }
 
 }  // namespace dos

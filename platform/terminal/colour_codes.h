@@ -114,6 +114,8 @@ class PaletteCodes {
 
 // Appends v in decimal; the numbers of colours (below 256) come from a table.
 void AppendDecimal(std::string& out, unsigned v);
+// The same into a buffer with room for 10 digits; the end of what it wrote.
+char* PutDecimal(char* out, unsigned v);
 
 // What the terminal's SGR state is, as far as the writer set it.
 struct SgrState {
@@ -128,5 +130,8 @@ bool SameSgr(const SgrState& state, uint32_t fg, uint32_t bg, bool blink);
 // Appends the SGR sequence (if any) that sets these codes, and records them.
 void AppendSgr(ColourMode mode, uint32_t fg, uint32_t bg, bool blink, SgrState& state,
                std::string& out);
+// The same into a buffer with room for kMaxSgrBytes; the end of what it wrote.
+constexpr size_t kMaxSgrBytes = 64;
+char* PutSgr(ColourMode mode, uint32_t fg, uint32_t bg, bool blink, SgrState& state, char* out);
 
 }  // namespace dos

@@ -23,6 +23,9 @@ extern const char kAsciiGlyph[257];
 
 void AppendGlyph(GlyphEncoding encoding, uint8_t ch, std::string& out);
 size_t GlyphBytes(GlyphEncoding encoding, uint8_t ch);
+// The same into a buffer with room for kMaxGlyphBytes; the end of what it wrote.
+constexpr size_t kMaxGlyphBytes = 4;
+char* PutGlyph(GlyphEncoding encoding, uint8_t ch, char* out);
 
 // Whether the encoding has the half blocks (▀ ▄) that graphics modes are
 // drawn with.

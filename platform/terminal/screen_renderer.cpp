@@ -1,6 +1,7 @@
 #include "platform/terminal/screen_renderer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 namespace dos {
@@ -9,6 +10,19 @@ namespace {
 
 constexpr uint8_t kLowerHalfBlock = 0xDC;  // ▄
 constexpr uint8_t kUpperHalfBlock = 0xDF;  // ▀
+
+// The most bytes a cursor move takes (CSI row ; column H), and a cell with
+// its move (the bottom-right cell on a terminal where it scrolls: two cells,
+// two moves and an insertion); a frame of them, with the cursor's own codes.
+constexpr size_t kMoveBytes = 16;
+constexpr size_t kCellBytes = kMoveBytes + kMaxSgrBytes + kMaxGlyphBytes;
+constexpr size_t kScreenBytes = (kCells + 2) * kCellBytes + 2 * kMoveBytes + 64;
+
+// Copies text into the frame; the end of it.
+char* Put(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
 
 int Matches(const SgrState& s, uint32_t fg, uint32_t bg) {
   return (s.known && fg == s.fg ? 1 : 0) + (s.known && bg == s.bg ? 1 : 0);
@@ -37,90 +51,95 @@ void ScreenRenderer::Invalidate(bool palette) {
   if (palette) palette_.Invalidate();
 }
 
-TermCell ScreenRenderer::FormToWrite(const TermCell& c) const {
-  if (c.ch != kUpperHalfBlock || c.fg == kAnyColour || c.blink ||
-      !BackgroundsAsForegrounds(path_.colours) || !HasHalfBlocks(path_.glyphs))
-    return c;
-  if (Matches(sgr_, c.bg, c.fg) <= Matches(sgr_, c.fg, c.bg)) return c;
-  TermCell turned = c;
-  turned.ch = kLowerHalfBlock;
-  turned.fg = c.bg;
-  turned.bg = c.fg;
-  return turned;
+bool ScreenRenderer::TurnedOver(const TermCell& c) const {
+  if (c.ch != kUpperHalfBlock || c.fg == kAnyColour || c.blink || !may_turn_) return false;
+  return Matches(sgr_, c.bg, c.fg) > Matches(sgr_, c.fg, c.bg);
+}
+
+uint8_t ScreenRenderer::GlyphToWrite(const TermCell& c) const {
+  return TurnedOver(c) ? kLowerHalfBlock : c.ch;
 }
 
 bool ScreenRenderer::WritesWithoutSgr(const TermCell& c) const {
-  TermCell form = FormToWrite(c);
-  return SameSgr(sgr_, form.fg, form.bg, form.blink);
+  return TurnedOver(c) ? SameSgr(sgr_, c.bg, c.fg, c.blink) : SameSgr(sgr_, c.fg, c.bg, c.blink);
 }
 
-void ScreenRenderer::MoveTo(const TermView& view, int row, int col, std::string& out) {
-  if (cursor_known_ && cur_row_ == row && cur_col_ == col) return;
+char* ScreenRenderer::MoveTo(const TermView& view, int row, int col, char* out) {
+  if (cursor_known_ && cur_row_ == row && cur_col_ == col) return out;
   if (cursor_known_ && cur_row_ == row && cur_col_ < col) {
     // Rewriting a short gap of unchanged cells can be shorter than a move.
     int gap = col - cur_col_;
-    std::string move = "\x1b[";
-    if (gap > 1) AppendDecimal(move, static_cast<unsigned>(gap));
-    move += 'C';
+    char move[kMoveBytes];
+    char* end = Put(move, "\x1b[");
+    if (gap > 1) end = PutDecimal(end, static_cast<unsigned>(gap));
+    *end++ = 'C';
+    const size_t move_size = static_cast<size_t>(end - move);
     size_t bytes = 0;
     bool same = true;
     for (int c = cur_col_; c < col && same; ++c) {
       const TermCell& cell = view.cells[static_cast<size_t>(row * kColumns + c)];
       same = WritesWithoutSgr(cell);
-      bytes += GlyphBytes(path_.glyphs, FormToWrite(cell).ch);
+      bytes += GlyphBytes(path_.glyphs, GlyphToWrite(cell));
     }
-    if (same && bytes <= move.size()) {
+    if (same && bytes <= move_size) {
       for (int c = cur_col_; c < col; ++c)
-        AppendGlyph(path_.glyphs,
-                    FormToWrite(view.cells[static_cast<size_t>(row * kColumns + c)]).ch, out);
+        out = PutGlyph(path_.glyphs,
+                       GlyphToWrite(view.cells[static_cast<size_t>(row * kColumns + c)]), out);
     } else {
-      out += move;
+      out = Put(out, std::string_view(move, move_size));
     }
   } else if ((cursor_known_ || (row_end_ && !path_.last_cell_scrolls)) && cur_row_ + 1 == row &&
              col == 0) {
     // From the end of a row too: CR leaves a pending wrap for the row's start.
-    out += "\r\n";
+    out = Put(out, "\r\n");
   } else {
-    out += "\x1b[";
+    out = Put(out, "\x1b[");
     if (row != 0 || col != 0) {
-      AppendDecimal(out, static_cast<unsigned>(row + 1));
-      out += ';';
-      AppendDecimal(out, static_cast<unsigned>(col + 1));
+      out = PutDecimal(out, static_cast<unsigned>(row + 1));
+      *out++ = ';';
+      out = PutDecimal(out, static_cast<unsigned>(col + 1));
     }
-    out += 'H';
+    *out++ = 'H';
   }
   cursor_known_ = true;
   row_end_ = false;
   cur_row_ = row;
   cur_col_ = col;
+  return out;
 }
 
-void ScreenRenderer::PutCell(const TermCell& c, std::string& out) {
-  TermCell form = FormToWrite(c);
-  AppendSgr(path_.colours, form.fg, form.bg, form.blink, sgr_, out);
-  AppendGlyph(path_.glyphs, form.ch, out);
+char* ScreenRenderer::PutCell(const TermCell& c, char* out) {
+  if (TurnedOver(c)) {
+    out = PutSgr(path_.colours, c.bg, c.fg, c.blink, sgr_, out);
+    out = PutGlyph(path_.glyphs, kLowerHalfBlock, out);
+  } else {
+    out = PutSgr(path_.colours, c.fg, c.bg, c.blink, sgr_, out);
+    out = PutGlyph(path_.glyphs, c.ch, out);
+  }
   ++cur_col_;
   // After the last column the terminal may hold a pending wrap: the cursor
   // position is not to be trusted.
   if (cur_col_ >= kColumns) cursor_known_ = false, row_end_ = true;
+  return out;
 }
 
-void ScreenRenderer::PutLastCell(const TermView& view, std::string& out) {
+char* ScreenRenderer::PutLastCell(const TermView& view, char* out) {
   const int kRow = rows_ - 1;
   constexpr int kCol = kColumns - 1;
   const size_t last = static_cast<size_t>(rows_ * kColumns - 1);
-  MoveTo(view, kRow, kCol - 1, out);
-  PutCell(view.cells[last], out);
-  out += "\x1b[";
-  AppendDecimal(out, kRow + 1);
-  out += ';';
-  AppendDecimal(out, kCol);  // the column before the last, counted from 1
-  out += "H\x1b[@";
+  out = MoveTo(view, kRow, kCol - 1, out);
+  out = PutCell(view.cells[last], out);
+  out = Put(out, "\x1b[");
+  out = PutDecimal(out, kRow + 1);
+  *out++ = ';';
+  out = PutDecimal(out, kCol);  // the column before the last, counted from 1
+  out = Put(out, "H\x1b[@");
   cursor_known_ = true;
   cur_row_ = kRow;
   cur_col_ = kCol - 1;
-  PutCell(view.cells[last - 1], out);
+  out = PutCell(view.cells[last - 1], out);
   shown_.cells[last - 1] = view.cells[last - 1];
+  return out;
 }
 
 void ScreenRenderer::CutAt(size_t offset, std::string& out) {
@@ -157,24 +176,25 @@ bool ScreenRenderer::CursorSame(const TermView& view) const {
          (cursor_known_ && cur_row_ == view.cursor_y && cur_col_ == view.cursor_x);
 }
 
-void ScreenRenderer::PlaceCursor(const TermView& view, std::string& out) {
+char* ScreenRenderer::PlaceCursor(const TermView& view, char* out) {
   CursorShape want = AsShown(path_.cursor, view.cursor);
-  if (want != CursorShape::kHidden) MoveTo(view, view.cursor_y, view.cursor_x, out);
-  if (cursor_state_known_ && want == cursor_state_) return;
+  if (want != CursorShape::kHidden) out = MoveTo(view, view.cursor_y, view.cursor_x, out);
+  if (cursor_state_known_ && want == cursor_state_) return out;
   const bool was_hidden = !cursor_state_known_ || cursor_state_ == CursorShape::kHidden;
   if (want == CursorShape::kHidden) {
-    if (path_.cursor != CursorControl::kNone) out += kHideCursor;
+    if (path_.cursor != CursorControl::kNone) out = Put(out, kHideCursor);
   } else {
     if (path_.cursor == CursorControl::kXterm)
-      out += want == CursorShape::kUnderline ? "\x1b[3 q" : "\x1b[1 q";  // blinking
+      out = Put(out, want == CursorShape::kUnderline ? "\x1b[3 q" : "\x1b[1 q");  // blinking
     if (path_.cursor == CursorControl::kLinux)
-      out += want == CursorShape::kUnderline ? "\x1b[?2c"
-             : want == CursorShape::kHalf    ? "\x1b[?4c"
-                                             : "\x1b[?6c";
-    if (was_hidden && path_.cursor != CursorControl::kNone) out += kShowCursor;
+      out = Put(out, want == CursorShape::kUnderline ? "\x1b[?2c"
+                     : want == CursorShape::kHalf    ? "\x1b[?4c"
+                                                     : "\x1b[?6c");
+    if (was_hidden && path_.cursor != CursorControl::kNone) out = Put(out, kShowCursor);
   }
   cursor_state_known_ = true;
   cursor_state_ = want;
+  return out;
 }
 
 void ScreenRenderer::Flush(const TermView& view, std::string& out) {
@@ -185,12 +205,17 @@ void ScreenRenderer::Flush(const TermView& view, std::string& out) {
   if (path_.synchronized_updates) out += kBegin;
   const size_t body = out.size();
   palette_.Sync(view.palette, view.palette_used, out);
+  frame_.resize(kScreenBytes);
+  char* const begin = frame_.data();
+  char* at = begin;
   cells_written = 0;
   cells_skipped = 0;
   cuts_.clear();
   cut_cells_.clear();
   before_valid_ = valid_;
-  size_t last_cut = out.size();
+  // The cells go to `out` after what it holds now: a cut is an offset there.
+  const size_t cells_at = out.size();
+  size_t last_cut = cells_at;
   const size_t last = static_cast<size_t>(rows_ * kColumns - 1);
   for (int row = 0; row < rows_; ++row)
     for (int col = 0; col < kColumns; ++col) {
@@ -201,25 +226,27 @@ void ScreenRenderer::Flush(const TermView& view, std::string& out) {
         continue;
       }
       if (path_.last_cell_scrolls && i == last) {
-        PutLastCell(view, out);
+        at = PutLastCell(view, at);
       } else {
-        MoveTo(view, row, col, out);
-        PutCell(want, out);
+        if (!cursor_known_ || cur_row_ != row || cur_col_ != col) at = MoveTo(view, row, col, at);
+        at = PutCell(want, at);
       }
-      if (out.size() - last_cut >= kCutBytes && i + 1 < last + 1) {
+      const size_t written = cells_at + static_cast<size_t>(at - begin);
+      if (written - last_cut >= kCutBytes && i + 1 < last + 1) {
         if (cuts_.empty()) before_ = shown_.cells;  // from the next cell on, as they were
-        last_cut = out.size();
+        last_cut = written;
         cuts_.push_back(last_cut);
         cut_cells_.push_back(i + 1);
       }
       shown_.cells[i] = want;
       ++cells_written;
     }
-  if (out.size() == body && valid_ && CursorSame(view)) {
+  if (out.size() == body && at == begin && valid_ && CursorSame(view)) {
     out.resize(start);
     return;
   }
-  PlaceCursor(view, out);
+  at = PlaceCursor(view, at);
+  out.append(begin, static_cast<size_t>(at - begin));
   shown_.cursor = view.cursor;
   shown_.cursor_x = view.cursor_x;
   shown_.cursor_y = view.cursor_y;

@@ -36,7 +36,9 @@ namespace dos {
 class ScreenRenderer {
  public:
   explicit ScreenRenderer(const OutputPath& path = {})
-      : path_(path), palette_(path.colours, path.palette16_osc4) {}
+      : path_(path),
+        may_turn_(BackgroundsAsForegrounds(path.colours) && HasHalfBlocks(path.glyphs)),
+        palette_(path.colours, path.palette16_osc4) {}
 
   const OutputPath& Path() const { return path_; }
 
@@ -69,17 +71,23 @@ class ScreenRenderer {
   int cells_skipped = 0;
 
  private:
-  TermCell FormToWrite(const TermCell& c) const;
+  // Whether a half block goes out the other way up (▄ for ▀, its colours
+  // swapped), and the glyph it goes out as.
+  bool TurnedOver(const TermCell& c) const;
+  uint8_t GlyphToWrite(const TermCell& c) const;
   bool WritesWithoutSgr(const TermCell& c) const;
-  void MoveTo(const TermView& view, int row, int col, std::string& out);
-  void PutCell(const TermCell& c, std::string& out);
-  void PutLastCell(const TermView& view, std::string& out);
-  void PlaceCursor(const TermView& view, std::string& out);
+  // The cells and the cursor are written into frame_, which has room for a
+  // whole screen of them; each step gives the end of what it wrote.
+  char* MoveTo(const TermView& view, int row, int col, char* out);
+  char* PutCell(const TermCell& c, char* out);
+  char* PutLastCell(const TermView& view, char* out);
+  char* PlaceCursor(const TermView& view, char* out);
   bool CursorSame(const TermView& view) const;
 
   static constexpr size_t kCutBytes = 512;
 
   OutputPath path_;
+  bool may_turn_;  // any colour can be a background, and the glyphs have both halves
   int rows_ = kRows;
   // The last flush's cuts, the first cell after each, and the cells as they
   // were before it (kept from its first cut on).
@@ -96,6 +104,7 @@ class ScreenRenderer {
   int cur_row_ = 0, cur_col_ = 0;
   bool cursor_state_known_ = false;
   CursorShape cursor_state_ = CursorShape::kHidden;
+  std::vector<char> frame_;
 };
 
 }  // namespace dos

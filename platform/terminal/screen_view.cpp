@@ -85,45 +85,49 @@ void ComposeText(const Picture& p, const ViewStyle& style, TermView& view) {
   view.cursor_y = p.cursor_y;
 }
 
-// A cell of two half cells with the DAC entries `up` and `down`.
-TermCell HalfBlocks(PaletteCodes& codes, ColourMode mode, uint8_t up, uint8_t down) {
+// A cell of two half cells with the DAC entries `up` and `down`, in 16
+// colours, where only the dark ones can be backgrounds: a bright one goes
+// in front.
+TermCell HalfBlocks16(PaletteCodes& codes, uint8_t up, uint8_t down) {
   TermCell cell;
-  uint32_t u, d;
-  if (mode == ColourMode::kPalette256) {
-    u = up, d = down;
-  } else if (mode == ColourMode::k16 || mode == ColourMode::kPalette16) {
-    // Only the dark colours can be backgrounds: a bright one goes in front.
-    u = static_cast<uint32_t>(codes.Nearest16(up));
-    d = static_cast<uint32_t>(codes.Nearest16(down));
-    if (u == d) {
-      cell.ch = u < 8 ? kBlank : kFullBlock;
-      cell.fg = u < 8 ? kAnyColour : u;
-      cell.bg = u < 8 ? u : static_cast<uint32_t>(codes.NearestDark8(down));
-      return cell;
-    }
-    if (d >= 8 && u < 8) {
-      cell.ch = kLowerHalfBlock;
-      cell.fg = d;
-      cell.bg = u;
-      return cell;
-    }
-    cell.ch = kUpperHalfBlock;
-    cell.fg = u;
-    cell.bg = d < 8 ? d : static_cast<uint32_t>(codes.NearestDark8(down));
-    return cell;
-  } else {
-    u = codes.Reduce(mode, up, 0).fg;
-    d = codes.Reduce(mode, down, down).bg;
-  }
+  const uint32_t u = static_cast<uint32_t>(codes.Nearest16(up));
+  const uint32_t d = static_cast<uint32_t>(codes.Nearest16(down));
   if (u == d) {
-    cell.ch = kBlank;
-    cell.bg = d;
-  } else {
-    cell.ch = kUpperHalfBlock;
-    cell.fg = u;
-    cell.bg = d;
+    cell.ch = u < 8 ? kBlank : kFullBlock;
+    cell.fg = u < 8 ? kAnyColour : u;
+    cell.bg = u < 8 ? u : static_cast<uint32_t>(codes.NearestDark8(down));
+    return cell;
   }
+  if (d >= 8 && u < 8) {
+    cell.ch = kLowerHalfBlock;
+    cell.fg = d;
+    cell.bg = u;
+    return cell;
+  }
+  cell.ch = kUpperHalfBlock;
+  cell.fg = u;
+  cell.bg = d < 8 ? d : static_cast<uint32_t>(codes.NearestDark8(down));
   return cell;
+}
+
+// Half blocks on the paths where any code can be either half, each entry
+// one code (`code_of`): a blank where both halves are the same, else an
+// upper half block.
+template <typename CodeOf>
+void HalfBlocks(const CellEntries& entries, CodeOf code_of, TermView& view) {
+  for (size_t row = 0; row < kRows; ++row) {
+    const uint8_t* ups = &entries.halves[row * 2 * kColumns];
+    const uint8_t* downs = ups + kColumns;
+    TermCell* cells = &view.cells[row * kColumns];
+    for (size_t col = 0; col < kColumns; ++col) {
+      const uint32_t u = code_of(ups[col]), d = code_of(downs[col]);
+      TermCell& cell = cells[col];
+      cell.blink = false;
+      cell.ch = u == d ? kBlank : kUpperHalfBlock;
+      cell.fg = u == d ? kAnyColour : u;
+      cell.bg = d;
+    }
+  }
 }
 
 // A cell in one colour (the DAC entry `e`): a blank on it, or in monochrome
@@ -149,12 +153,33 @@ TermCell Block(PaletteCodes& codes, ColourMode mode, uint8_t e) {
 void ComposeGraphics(const Picture& p, const ViewStyle& style, TermView& view) {
   const bool halves = style.half_blocks && style.colours != ColourMode::kMono;
   const CellEntries& entries = view.entries.For(p);
+  if (halves && BackgroundsAsForegrounds(style.colours)) {
+    PaletteCodes& codes = view.codes;
+    switch (style.colours) {
+      case ColourMode::kTrueColour:
+        HalfBlocks(
+            entries, [&codes](uint8_t e) { return codes.Rgb(e); }, view);
+        break;
+      case ColourMode::k256:
+        HalfBlocks(
+            entries, [&codes](uint8_t e) { return static_cast<uint32_t>(codes.Xterm256(e)); },
+            view);
+        break;
+      default:  // kPalette256: the entries are the slots
+        HalfBlocks(
+            entries, [](uint8_t e) { return uint32_t{e}; }, view);
+        for (uint8_t e : entries.halves) view.palette_used.set(e);
+        for (size_t i = 0; i < 256; ++i) view.palette[i] = p.rgb[i];
+        break;
+    }
+    view.cursor = CursorShape::kHidden;
+    return;
+  }
   for (size_t i = 0; i < kCells; ++i) {
     TermCell& cell = view.cells[i];
-    if (halves) {
+    if (halves) {  // 16 colours
       const size_t up = (i / kColumns) * 2 * kColumns + i % kColumns;
-      cell =
-          HalfBlocks(view.codes, style.colours, entries.halves[up], entries.halves[up + kColumns]);
+      cell = HalfBlocks16(view.codes, entries.halves[up], entries.halves[up + kColumns]);
     } else {
       cell = Block(view.codes, style.colours, entries.wholes[i]);
     }

@@ -199,19 +199,28 @@ TEST(FileReplacement, APairTakesItsPlacesTogetherOrNotAtAll) {
     if (first_existed) names.insert(names.begin(), "bull.ans");
     EXPECT_EQ(Names(), names) << first_existed;
   }
-  testkit::ScratchDir dir;
-  WriteFile("bull.ans", "old ans");
-  WriteFile("bull.asc", "old asc");
-  fs::create_hard_link("bull.ans", "shown.ans");
-  TextWriter ans, asc;
-  ASSERT_EQ(ans.Create("bull.ans"), 0);
-  ASSERT_EQ(asc.Create("bull.asc"), 0);
-  ans.WriteLine("new ans");
-  asc.WriteLine("new asc");
-  EXPECT_EQ(CloseTogether(ans, asc), 0);
-  EXPECT_EQ(ReadFile("shown.ans"), "new ans\r\n");
-  EXPECT_EQ(ReadFile("bull.asc"), "new asc\r\n");
-  EXPECT_EQ(Names(), (std::vector<std::string>{"bull.ans", "bull.asc", "shown.ans"}));
+  // Both old files replaced, one of them with a second name: the new
+  // versions in place and nothing of the old ones left beside them.
+  for (bool second_name : {false, true}) {
+    testkit::ScratchDir dir;
+    WriteFile("bull.ans", "old ans");
+    WriteFile("bull.asc", "old asc");
+    if (second_name) fs::create_hard_link("bull.ans", "shown.ans");
+    TextWriter ans, asc;
+    ASSERT_EQ(ans.Create("bull.ans"), 0);
+    ASSERT_EQ(asc.Create("bull.asc"), 0);
+    ans.WriteLine("new ans");
+    asc.WriteLine("new asc");
+    EXPECT_EQ(CloseTogether(ans, asc), 0);
+    EXPECT_EQ(ReadFile("bull.ans"), "new ans\r\n");
+    EXPECT_EQ(ReadFile("bull.asc"), "new asc\r\n");
+    std::vector<std::string> names = {"bull.ans", "bull.asc"};
+    if (second_name) {
+      EXPECT_EQ(ReadFile("shown.ans"), "new ans\r\n");
+      names.push_back("shown.ans");
+    }
+    EXPECT_EQ(Names(), names) << second_name;
+  }
 }
 
 // The end that cannot wait (a second end signal) removes the temporary files

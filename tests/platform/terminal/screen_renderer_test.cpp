@@ -139,6 +139,7 @@ class EveryPath : public Renderer, public testing::WithParamInterface<PathCase> 
 TEST_P(EveryPath, TerminalShowsEveryChangeAfterEachFlush) {
   Use(GetParam().path);
   std::mt19937 rng(1996);
+  int cut_rounds = 0;
   FillLikeAnArticle();
   Flush();
   ExpectModelShowsView("first flush");
@@ -169,11 +170,13 @@ TEST_P(EveryPath, TerminalShowsEveryChangeAfterEachFlush) {
     if (rng() % 50 == 0) renderer.Invalidate();
     if (rng() % 3 == 0) {
       Flush(1 + rng() % 8);
+      cut_rounds += was_cut;
       if (was_cut) continue;  // its rest is drawn with the next flush
     }
     Flush();
     ExpectModelShowsView("round " + std::to_string(round));
   }
+  EXPECT_GE(cut_rounds, 5) << "the pictures' flushes were cut";
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, EveryPath, testing::ValuesIn(kPaths),
