@@ -3,19 +3,22 @@
 //
 // A frame is the picture placed on the text area (pixel_image.h; on 24 rows
 // of a terminal of 24; a sixel image one row less, as one that reaches the
-// bottom row scrolls the screen) in the terminal's protocol (pixel_encode.h), written only when the
-// picture's pixels or the DAC changed since the last one (a fade step or the plasma's colour
-// cycling is a new frame), and at most kBytesPerSecond on average: after a frame of N bytes the
-// next waits until N / kBytesPerSecond has passed (the host then draws the picture that is there by
-// that time), so that a picture that changes at every retrace (the plasma in sixel) shows fewer
-// frames instead of flooding the terminal. Frames are also paced by the terminal's answers
-// (paced_writer.h): where the writer's window is smaller than a frame (a
-// slow link), the picture goes out as horizontal strips of whole cell rows,
-// each an image of its own at its row (a kitty strip covers whole rows of
-// the picture too), so that the frame can go out in pieces and be cut
-// between them; a frame that was cut is drawn whole again. The first frame after text clears the
-// cells to black, so that the bars beside a 4:3 or square picture are black; when text comes back,
-// and on every way out, the image is cleared with the screen.
+// bottom row scrolls the screen) in the terminal's protocol (pixel_encode.h),
+// written only when the picture's pixels or the DAC changed since the last
+// one (a fade step or the plasma's colour cycling is a new frame), and at
+// most kBytesPerSecond on average: after a frame of N bytes the next waits
+// until N / kBytesPerSecond has passed (the host then draws the picture that
+// is there by that time), so that a picture that changes at every retrace
+// (the plasma in sixel) shows fewer frames instead of flooding the terminal.
+// Frames are also paced by the terminal's answers (paced_writer.h): where
+// the writer's window is smaller than a frame (a slow link), the picture
+// goes out as horizontal strips of whole cell rows, each an image of its own
+// at its row (a kitty strip covers whole rows of the picture too), so that
+// the frame can go out in pieces and be cut between them; a frame that was
+// cut is drawn whole again. The first frame after text clears the cells to
+// black, so that the bars beside a 4:3 or square picture are black; when
+// text comes back, and on every way out, the image is cleared with the
+// screen.
 #pragma once
 
 #include <cstdint>
