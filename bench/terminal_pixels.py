@@ -5,10 +5,14 @@ kitty images), each on the played terminal (tests/support/played_terminal.py).
 
     terminal_pixels.py BUILD_DIR
 
+PIXELS_EFFECTS, PIXELS_PATHS and PIXELS_LINKS (comma-separated names: "plasma",
+"kitty", "local", "slow") measure only some of them.
+
 For the plasma (Speed 20), the sand, the credits and a splash picture's fades
 (out and in, again and again): the bytes a second the host writes, the frames a
-second (each frame is followed by the device attributes query that paces it),
-and the bytes a frame; on a local link (everything read at once) and on a
+second (a frame is the bytes of one synchronized update, which the device
+attributes query that paces it may cut into pieces, or the bytes before a query
+outside one), and the bytes a frame; on a local link (everything read at once) and on a
 modelled 1 Mbit/s link (125 000 bytes a second read), where also the time from
 the effect's key to the program's end is measured (not for the fades, which
 look for a key only between a fade out and in).
@@ -49,6 +53,33 @@ PATHS = {
 EFFECTS = (("plasma", b"\x1b"), ("sand", b"\x1b"), ("credits", b" "), ("splash-fade", b" "))
 
 
+class FrameCount:
+    """Counts the frames in the program's output: each end of a synchronized
+    update, and each device attributes query outside one (inside one it only
+    ends a piece of the frame) but the one straight after an end."""
+    TOKENS = re.compile(rb"\x1b\[\?2026[hl]|\x1b\[c")
+
+    def __init__(self):
+        self.frames, self.inside, self.ended, self.tail = 0, False, False, b""
+
+    def feed(self, data):
+        seen = self.tail + data
+        end = 0
+        for m in self.TOKENS.finditer(seen):
+            t, just_ended = m.group(), self.ended and m.start() == end
+            end, self.ended = m.end(), False
+            if t == b"\x1b[?2026h":
+                self.inside = True
+            elif t == b"\x1b[?2026l":
+                self.inside, self.ended = False, True
+                self.frames += 1
+            elif not self.inside and not just_ended:
+                self.frames += 1
+        if not b"\x1b[c".startswith(seen[end:]):
+            self.ended = False
+        self.tail = seen[max(end, len(seen) - 7):]
+
+
 def palette_answer(seen):
     """Every slot the palette query asks for, as black."""
     m = re.search(rb"\x1b\]4((?:;\d+;\?)+)", seen)
@@ -70,9 +101,10 @@ def spawn(bench, path, effect, cwd, limit):
     if colorterm:
         env["COLORTERM"] = colorterm
     args = [bench, effect] + (["gmag06-1.dat"] if effect == "splash-fade" else [])
-    played, head = [], [b""]
+    played, head, count = [], [b""], FrameCount()
 
     def answer_start(data):
+        count.feed(data)
         if head[0] is None:
             return
         head[0] += data
@@ -82,17 +114,17 @@ def spawn(bench, path, effect, cwd, limit):
 
     played.append(pt.PlayedTerminal(args, cwd, env, da_reply=da, read_rate=limit,
                                      on_bytes=answer_start, screen=False))
-    return played[0]
+    return played[0], count
 
 
 def measure(bench, path, effect, key, cwd, limit):
-    term = spawn(bench, path, effect, cwd, limit)
+    term, count = spawn(bench, path, effect, cwd, limit)
     term.pump(SETTLE_S)
     rates, fps, per_frame = [], [], []
     for _ in range(WINDOWS):
-        got, frames = term.received, term.queries
+        got, frames = term.received, count.frames
         term.pump(WINDOW_S)
-        got, frames = term.received - got, term.queries - frames
+        got, frames = term.received - got, count.frames - frames
         rates.append(got / WINDOW_S / 1e6)
         fps.append(frames / WINDOW_S)
         per_frame.append(got / max(frames, 1) / 1e3)
@@ -107,6 +139,12 @@ def measure(bench, path, effect, key, cwd, limit):
     return rates, fps, per_frame, took
 
 
+def chosen(variable, names):
+    """The names the environment variable keeps (all when it is not set)."""
+    wanted = os.environ.get(variable)
+    return [n for n in names if wanted is None or n in wanted.split(",")]
+
+
 def main():
     build = harness.build_dir()
     subprocess.run(["cmake", "--build", build, "--target", "glixmag_effects_bench", "-j",
@@ -115,9 +153,12 @@ def main():
     release = os.path.join(build, "release")
     with tempfile.TemporaryDirectory() as work:
         shutil.copy(os.path.join(release, "gmag06-1.dat"), work)
+        links = dict(zip(("local", "slow"), (("local", None), ("1 Mbit/s", SLOW))))
         for effect, key in EFFECTS:
-            for path in PATHS:
-                for link, limit in (("local", None), ("1 Mbit/s", SLOW)):
+            if effect not in chosen("PIXELS_EFFECTS", [e for e, _ in EFFECTS]):
+                continue
+            for path in chosen("PIXELS_PATHS", PATHS):
+                for link, limit in (links[n] for n in chosen("PIXELS_LINKS", links)):
                     harness.note("%s, %s, %s" % (effect, path, link))
                     rates, fps, per_frame, took = measure(bench, path, effect, key, work, limit)
                     name = "terminal %s, %s, %s" % (effect, path, link)

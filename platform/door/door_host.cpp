@@ -141,6 +141,7 @@ void DoorHost::HandleKey(Machine& m, const KeyEvent& ev, int64_t now) {
 // The notice goes on the last row of the screen as the program left it
 // (after a transfer, the caller's terminal shows something else).
 void DoorHost::EndSession(Machine& m, const std::string& why) {
+  DropFrameRest();
   std::string out;
   ComposeFrame(m, out);
   out += "\x1b[0m\x1b[25;1H\x1b[1;37;41m ";
@@ -161,6 +162,7 @@ void DoorHost::CheckLimits(Machine& m, int64_t now) {
 }
 
 Delivery DoorHost::DeliverUserFile(std::string_view written) {
+  DropFrameRest();  // nothing of a frame after the transfer has begun
   link_->Write(kClearScreen);
   // The session's end stops the transfer on the real clock; on the virtual
   // one it comes at the next wait.
@@ -187,6 +189,7 @@ void DoorHost::Finish(Machine& m, int exit_code) noexcept {
   (void)exit_code;
   try {
     if (!link_->HungUp()) {
+      DropFrameRest();
       std::string out;
       if (!ended_) ComposeFrame(m, out);
       out += "\x1b[0m";  // no line end: on the last row it would scroll the screen

@@ -59,7 +59,7 @@ void AnsiHost::HandleInput(Machine* m, int64_t now) {
   while (decoder_.Next(ev, timeout)) {
     switch (ev.kind) {
       case KeyEvent::kDeviceReply:
-        writer_.Confirmed();
+        writer_.Confirmed(now);
         writer_.SetAnswering(true);
         DeviceAnswered(ev);
         if (!path_chosen_) {
@@ -75,11 +75,27 @@ void AnsiHost::HandleInput(Machine* m, int64_t now) {
       case KeyEvent::kRegistersReply:
       case KeyEvent::kKittyGraphicsReply: HandleAnswer(ev); break;
       default:
-        if (m) HandleKey(*m, ev, now);
+        if (!m) break;
+        if (ev.kind != KeyEvent::kUp) {
+          DropFrameRest();
+          key_hold_until_us_ = now + kKeyHoldUs;
+        }
+        HandleKey(*m, ev, now);
         break;
     }
   }
-  if (m) ServiceKeyboard(*m);
+  if (m) {
+    ServiceKeyboard(*m);
+    key_unread_ = !m->keyboard.queue.empty() || !m->keyboard.held.empty();
+  }
+}
+
+void AnsiHost::DropFrameRest() {
+  const size_t sent = writer_.DropFrameRest();
+  if (sent == PacedWriter::kWhole) return;
+  std::string close;
+  FrameCut(sent, close);
+  writer_.Write(close);
 }
 
 void AnsiHost::ComposeFrame(Machine& m, std::string& out) {
@@ -92,6 +108,7 @@ void AnsiHost::ComposeFrame(Machine& m, std::string& out) {
   }
   if (view_rows_ >= kRows) {
     renderer_.Flush(view_, out);
+    cuts_.insert(cuts_.end(), renderer_.Cuts().begin(), renderer_.Cuts().end());
     return;
   }
   window_top_ = ChooseWindowTop(picture_, view_, have_last_view_ ? &last_view_ : nullptr,
@@ -100,6 +117,7 @@ void AnsiHost::ComposeFrame(Machine& m, std::string& out) {
   have_last_view_ = true;
   CutWindow(view_, window_top_, view_rows_, window_view_);
   renderer_.Flush(window_view_, out);
+  cuts_.insert(cuts_.end(), renderer_.Cuts().begin(), renderer_.Cuts().end());
 }
 
 void AnsiHost::SetViewRows(int rows) {
@@ -112,9 +130,12 @@ void AnsiHost::Present(Machine& m, int64_t now) {
   frames_.Shown(now);
   if (!Drawable()) return;
   std::string out;
+  cuts_.clear();
   DrawFrame(m, now, out);
   if (out.empty()) return;
-  writer_.WriteConfirmed(out, now);
+  next_frame_us_ = now + static_cast<int64_t>(out.size()) * 1000000 / kBytesPerSecond;
+  writer_.WriteFrame(std::move(out), std::move(cuts_), now);
+  cuts_.clear();
   FrameWritten();
 }
 
@@ -126,6 +147,8 @@ int64_t AnsiHost::FrameDue(int64_t now) const {
   if (!writer_.MayStartFrame()) return writer_.Pending() ? kForever : writer_.LostAtUs();
   int64_t due = frames_.Due(now, false);
   if (due == FrameSchedule::kNever) due = kForever;
+  if (due != kForever) due = std::max(due, next_frame_us_);
+  if (due != kForever && key_unread_) due = std::max(due, key_hold_until_us_);
   if (HeldFrameUs() != kForever) due = std::min(due, std::max(now, HeldFrameUs()));
   return due;
 }

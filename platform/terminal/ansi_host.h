@@ -7,12 +7,19 @@
 // others) or a time before it chooses its output path. Then frames go out
 // on the retrace grid while the terminal keeps up with them, paced by its
 // answers (paced_writer.h): only what changed, the palette slots that
-// changed first. Every wait of the program is a turn of the host's loop: end
-// signals, the input (keys to the machine, answers to the pacing), the
-// writes, the host's own limits, a frame when one is due, then a sleep until
-// the time, input, a signal, room to write or the next thing due. A link
-// that fails (a closed terminal, a caller who hung up) ends the program with
-// the exit code of a hang-up.
+// changed first. A large frame goes out in pieces as the terminal confirms
+// them; when a key comes, what the terminal has not been given of it is
+// dropped, so that the key's answer is not held up behind it, and the next
+// frame draws what the terminal missed; it waits until the program has
+// read the key (at most kKeyHoldUs), so that it shows what the key did. Frames carry at most
+// kBytesPerSecond on average: after a frame of N bytes the next waits until
+// N / kBytesPerSecond has passed (and then shows the screen as it is by
+// then), so that a screen that changes whole at every retrace (the plasma in
+// 24-bit colour) shows fewer frames instead of flooding the terminal. Every wait of the program is
+// a turn of the host's loop: end signals, the input (keys to the machine, answers to the pacing),
+// the writes, the host's own limits, a frame when one is due, then a sleep until the time, input, a
+// signal, room to write or the next thing due. A link that fails (a closed terminal, a caller who
+// hung up) ends the program with the exit code of a hang-up.
 //
 // Each host adds what is its own: how it reads, the questions and the
 // output path it chooses, the answers besides the device attributes, what
@@ -21,6 +28,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/core/host.h"
 #include "platform/render/picture.h"
@@ -40,6 +48,8 @@ class AnsiHost : public Host {
   static constexpr int64_t kLastBytesAfterSignalUs = 300000;
   // Plain colours, the cursor home and the screen cleared.
   static constexpr char kClearScreen[] = "\x1b[0m\x1b[H\x1b[2J";
+  static constexpr int64_t kBytesPerSecond = 1800000;
+  static constexpr int64_t kKeyHoldUs = 50000;
 
   void Wait(Machine& m, int64_t until_us, bool wake_on_input) override;
   void Beep() override { writer_.Write("\a"); }
@@ -89,6 +99,10 @@ class AnsiHost : public Host {
     (void)now;
     ComposeFrame(m, out);
   }
+  // The last frame was cut after `offset` of its bytes: the parts that drew
+  // it correct what they believe the terminal shows and append what closes
+  // the frame there.
+  virtual void FrameCut(size_t offset, std::string& out) { renderer_.CutAt(offset, out); }
   // When a frame that the host held back (it drew nothing) is due at the
   // latest; kForever when none is held.
   virtual int64_t HeldFrameUs() const { return kForever; }
@@ -103,6 +117,9 @@ class AnsiHost : public Host {
   // keys are dropped when `m` is null, at the end); false once the link is gone.
   bool ReadInput(int64_t now);
   void HandleInput(Machine* m, int64_t now);
+  // Drops what the terminal has not been given of the last frame (a key
+  // came, or the end).
+  void DropFrameRest();
 
   int in_fd_;
   PacedWriter& writer_;
@@ -112,6 +129,8 @@ class AnsiHost : public Host {
   ScreenRenderer renderer_;
   ViewStyle style_;
   FrameSchedule frames_;
+  // Where the frame being drawn may be cut (offsets into its bytes).
+  std::vector<size_t> cuts_;
   // The start-up answers are awaited until the device attributes come or the
   // time is up; then the output path is chosen.
   bool path_chosen_ = false;
@@ -137,6 +156,10 @@ class AnsiHost : public Host {
   void Block(Machine& m, int64_t until_us);
 
   int64_t last_byte_us_ = 0;
+  int64_t next_frame_us_ = 0;  // the byte budget's earliest next frame
+  // After a key, frames wait until then while it is not read.
+  int64_t key_hold_until_us_ = 0;
+  bool key_unread_ = false;
   int64_t last_input_check_us_ = -1;
   bool input_ready_ = false;
 };

@@ -42,21 +42,85 @@ void PacedWriter::WriteWire(std::string_view wire) {
   Flush();
 }
 
-void PacedWriter::WriteConfirmed(std::string_view bytes, int64_t now_us) {
-  const size_t before = queue_.size();
-  Queue(bytes);
-  if (answering_) {
-    Queue(kQuery);
-    in_flight_.push_back({queue_.size() - before, now_us});
-    in_flight_bytes_ += in_flight_.back().bytes;
-  }
+void PacedWriter::WriteFrame(std::string bytes, std::vector<size_t> cuts, int64_t now_us) {
+  rest_ = std::move(bytes);
+  rest_cuts_ = std::move(cuts);
+  rest_at_ = next_cut_ = 0;
+  held_ = true;
+  Release(now_us);
   Flush();
 }
 
-void PacedWriter::Confirmed() {
+// A piece goes out while the unconfirmed bytes leave room for it (the
+// frame's first at once: the frame was allowed to start), and takes up to
+// half the window, so that the next can follow while it is confirmed.
+void PacedWriter::Release(int64_t now_us) {
+  if (!held_) return;
+  do {
+    const bool first = rest_at_ == 0;
+    size_t end = rest_.size();
+    if (answering_) {
+      const size_t room = in_flight_bytes_ < window_ ? window_ - in_flight_bytes_ : 0;
+      const size_t want = std::max(std::min(room, window_ / 2), size_t{1});
+      while (next_cut_ < rest_cuts_.size() && rest_cuts_[next_cut_] <= rest_at_) ++next_cut_;
+      size_t k = next_cut_;
+      if (k < rest_cuts_.size() && rest_.size() - rest_at_ > want) {
+        // The last cut within `want`, or the first one if none is.
+        while (k + 1 < rest_cuts_.size() && rest_cuts_[k + 1] - rest_at_ <= want) ++k;
+        end = rest_cuts_[k];
+      }
+      if (!first && !in_flight_.empty() &&
+          (end - rest_at_ > room || Unconfirmed() >= kFramesInFlight))
+        return;
+    }
+    const size_t before = queue_.size();
+    Queue(std::string_view(rest_).substr(rest_at_, end - rest_at_));
+    rest_at_ = end;
+    if (answering_) {
+      Queue(kQuery);
+      in_flight_.push_back({queue_.size() - before, now_us});
+      in_flight_bytes_ += in_flight_.back().bytes;
+    }
+  } while (rest_at_ < rest_.size());
+  rest_.clear();
+  rest_cuts_.clear();
+  rest_at_ = next_cut_ = 0;
+  held_ = false;
+}
+
+size_t PacedWriter::DropFrameRest() {
+  if (!FrameHeld()) return kWhole;
+  const size_t sent = rest_at_;
+  rest_.clear();
+  rest_cuts_.clear();
+  rest_at_ = next_cut_ = 0;
+  held_ = false;
+  return sent;
+}
+
+void PacedWriter::Forget() {
   if (in_flight_.empty()) return;
   in_flight_bytes_ -= in_flight_.front().bytes;
   in_flight_.pop_front();
+}
+
+// The pace: the bytes of a piece over the time from when it went out (or
+// from the answer before, when it waited behind that one) to its answer. A
+// small piece says little about the link, and no measure is shorter than a
+// millisecond (a turn of the host's loop).
+void PacedWriter::Confirmed(int64_t now_us) {
+  if (in_flight_.empty()) return;
+  const InFlight piece = in_flight_.front();
+  Forget();
+  const int64_t took = std::max<int64_t>(now_us - std::max(piece.sent_us, last_answer_us_), 1000);
+  last_answer_us_ = now_us;
+  if (piece.bytes >= kMinWindow / 4) {
+    const double rate = static_cast<double>(piece.bytes) * 1e6 / static_cast<double>(took);
+    rate_ = rate_ == 0 ? rate : (3 * rate_ + rate) / 4;
+    window_ = std::clamp(static_cast<size_t>(rate_ * kQueueUs / 1e6), kMinWindow, kMaxWindow);
+  }
+  Release(now_us);
+  Flush();
 }
 
 int64_t PacedWriter::LostAtUs() const {
@@ -64,7 +128,15 @@ int64_t PacedWriter::LostAtUs() const {
 }
 
 void PacedWriter::Expire(int64_t now_us) {
-  while (!in_flight_.empty() && now_us >= LostAtUs()) Confirmed();
+  bool forgot = false;
+  while (!in_flight_.empty() && now_us >= LostAtUs()) {
+    Forget();
+    forgot = true;
+  }
+  if (forgot) {
+    Release(now_us);
+    Flush();
+  }
 }
 
 bool PacedWriter::Flush() {
@@ -96,9 +168,9 @@ bool PacedWriter::Flush() {
 }
 
 bool PacedWriter::MayStartFrame() const {
-  if (Pending()) return false;
+  if (Pending() || FrameHeld()) return false;
   if (!answering_ || in_flight_.empty()) return true;
-  return Unconfirmed() < kFramesInFlight && in_flight_bytes_ < kBytesInFlight;
+  return Unconfirmed() < kFramesInFlight && in_flight_bytes_ < window_;
 }
 
 bool PacedWriter::Drain(int64_t timeout_us) {

@@ -49,8 +49,8 @@ std::vector<unsigned char> Rgb(const PixelImage& img) {
 
 }  // namespace
 
-std::string KittyImageDelete() {
-  return "\x1b_Ga=d,d=I,i=" + std::to_string(kKittyImageId) + ",q=2\x1b\\";
+std::string KittyImageDelete(int strip) {
+  return "\x1b_Ga=d,d=I,i=" + std::to_string(kKittyImageId + strip) + ",q=2\x1b\\";
 }
 
 void AppendSixel(const PixelImage& img, int registers, std::string& out) {
@@ -88,7 +88,7 @@ void AppendSixel(const PixelImage& img, int registers, std::string& out) {
   sixel_output_unref(output);
 }
 
-void AppendKittyImage(const PixelImage& img, std::string& out) {
+void AppendKittyImage(const PixelImage& img, std::string& out, int strip) {
   const std::vector<unsigned char> rgb = Rgb(img);
   uLongf packed_size = compressBound(static_cast<uLong>(rgb.size()));
   std::vector<unsigned char> packed(packed_size);
@@ -97,7 +97,7 @@ void AppendKittyImage(const PixelImage& img, std::string& out) {
   const std::string b64 = Base64(packed.data(), packed_size);
   char head[128];
   std::snprintf(head, sizeof head, "\x1b_Ga=T,f=24,o=z,s=%d,v=%d,c=%d,r=%d,i=%d,q=2,C=1,",
-                img.width, img.height, img.columns, img.rows, kKittyImageId);
+                img.width, img.height, img.columns, img.rows, kKittyImageId + strip);
   for (size_t at = 0; at < b64.size() || at == 0; at += kKittyChunk) {
     const bool last = at + kKittyChunk >= b64.size();
     out += at == 0 ? head : "\x1b_G";

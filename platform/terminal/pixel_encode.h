@@ -7,7 +7,8 @@
 //
 // Kitty images: the RGB pixels compressed with zlib (o=z) in base64, in
 // chunks of 4096 bytes, scaled by the terminal to the image's cells (c=,
-// r=), under one image id: each frame replaces the last, and the cursor
+// r=), under one image id (a strip of the picture: one of its own): each
+// frame replaces the last, and the cursor
 // stays where it was (C=1); the terminal is asked not to answer (q=2).
 // libsixel's encoder is told to make the sequence as short as it can.
 #pragma once
@@ -20,9 +21,10 @@ namespace dos {
 
 // The image's bytes, to be written with the cursor at its top left cell.
 void AppendSixel(const PixelImage& image, int registers, std::string& out);
-void AppendKittyImage(const PixelImage& image, std::string& out);
+void AppendKittyImage(const PixelImage& image, std::string& out, int strip = 0);
 
-// Removes the kitty image (a sixel image goes with the cells it covers).
-std::string KittyImageDelete();
+// Removes the kitty image of a strip (a sixel image goes with the cells it
+// covers).
+std::string KittyImageDelete(int strip = 0);
 
 }  // namespace dos

@@ -1,6 +1,8 @@
 #include "platform/terminal/pixel_path.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <numeric>
 
 #include "platform/terminal/output_path.h"
 #include "platform/terminal/pixel_encode.h"
@@ -17,9 +19,11 @@ constexpr char kClearCells[] = "\x1b[0;40m\x1b[H\x1b[2J\x1b[0m";
 void PixelPath::Choose(const PixelChoice& choice) {
   choice_ = choice;
   showing_ = false;
+  kitty_strips_ = 0;
 }
 
-void PixelPath::Frame(const Picture& p, int64_t now_us, std::string& out) {
+void PixelPath::Frame(const Picture& p, int64_t now_us, std::string& out, size_t piece_bytes) {
+  cuts_.clear();
   if (showing_ && p.width == shown_width_ && p.pixels == shown_pixels_ && p.rgb == shown_rgb_)
     return;
   const size_t before = out.size();
@@ -29,14 +33,69 @@ void PixelPath::Frame(const Picture& p, int64_t now_us, std::string& out) {
   // to the rows above.
   PlaceInCells(p, choice_.cell_w, choice_.cell_h, kitty ? choice_.rows : choice_.rows - 1, !kitty,
                image_);
-  char move[32];
-  std::snprintf(move, sizeof move, "\x1b[%d;%dH", image_.row + 1, image_.column + 1);
-  out += move;
-  if (kitty) {
-    AppendKittyImage(image_, out);
-  } else {
-    AppendSixel(image_, choice_.registers, out);
+  // Strips of whole cell rows; a kitty strip's rows of the picture are whole
+  // too (the terminal scales each strip to its cells). A strip costs more
+  // than its pixels (a sixel image its colour registers): a strip's pixels
+  // are at least as many bytes.
+  const int step = kitty ? image_.rows / std::gcd(image_.rows, image_.height) : 1;
+  int rows = image_.rows;
+  if (last_image_bytes_ > piece_bytes) {
+    size_t cost = 0;
+    if (!kitty) {
+      strip_.width = image_.width;
+      strip_.height = 1;
+      strip_.rgb = image_.rgb;
+      strip_.entries.assign(static_cast<size_t>(image_.width), 0);
+      std::string one;
+      AppendSixel(strip_, choice_.registers, one);
+      cost = one.size();
+    }
+    const size_t pixels = last_image_bytes_ - std::min(last_image_bytes_, last_strips_ * cost);
+    const size_t want = std::max(piece_bytes > cost ? piece_bytes - cost : 0, cost);
+    if (pixels > want)
+      rows =
+          std::max(step, static_cast<int>(static_cast<double>(image_.rows) *
+                                          static_cast<double>(want) / static_cast<double>(pixels)) /
+                             step * step);
   }
+  const size_t image_start = out.size();
+  const int strips = (image_.rows + rows - 1) / rows;
+  for (int k = 0; k < strips; ++k) {
+    const int row0 = k * rows, row1 = std::min(image_.rows, row0 + rows);
+    const int y0 = kitty ? row0 * image_.height / image_.rows : row0 * choice_.cell_h;
+    const int y1 = k + 1 == strips ? image_.height
+                   : kitty         ? row1 * image_.height / image_.rows
+                                   : row1 * choice_.cell_h;
+    const PixelImage* img = &image_;
+    if (strips > 1) {
+      strip_.column = image_.column;
+      strip_.row = image_.row + row0;
+      strip_.columns = image_.columns;
+      strip_.rows = row1 - row0;
+      strip_.width = image_.width;
+      strip_.height = y1 - y0;
+      strip_.rgb = image_.rgb;
+      strip_.entries.assign(image_.entries.begin() + static_cast<ptrdiff_t>(y0) * image_.width,
+                            image_.entries.begin() + static_cast<ptrdiff_t>(y1) * image_.width);
+      img = &strip_;
+    }
+    if (k > 0) cuts_.push_back(out.size());
+    char move[32];
+    std::snprintf(move, sizeof move, "\x1b[%d;%dH", img->row + 1, img->column + 1);
+    out += move;
+    if (kitty) {
+      AppendKittyImage(*img, out, k);
+    } else {
+      AppendSixel(*img, choice_.registers, out);
+    }
+  }
+  // Kitty strips of a frame before that this one has not replaced.
+  if (kitty) {
+    for (int k = strips; k < kitty_strips_; ++k) out += KittyImageDelete(k);
+    kitty_strips_ = strips;
+  }
+  last_image_bytes_ = out.size() - image_start;
+  last_strips_ = static_cast<size_t>(strips);
   showing_ = true;
   shown_pixels_ = p.pixels;
   shown_rgb_ = p.rgb;
@@ -48,13 +107,15 @@ bool PixelPath::Clear(std::string& out) {
   if (!showing_) return false;
   out += ClearSequence();
   showing_ = false;
+  kitty_strips_ = 0;
   return true;
 }
 
 std::string PixelPath::ClearSequence() const {
   if (!showing_) return {};
   std::string out;
-  if (choice_.protocol == PixelProtocol::kKitty) out += KittyImageDelete();
+  if (choice_.protocol == PixelProtocol::kKitty)
+    for (int k = 0; k < std::max(kitty_strips_, 1); ++k) out += KittyImageDelete(k);
   out += kClearCells;
   return out;
 }

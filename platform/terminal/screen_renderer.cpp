@@ -46,6 +46,7 @@ void ScreenRenderer::Invalidate(bool palette) {
   valid_ = false;
   sgr_.known = false;
   cursor_known_ = false;
+  row_end_ = false;
   cursor_state_known_ = false;
   if (palette) palette_.Invalidate();
 }
@@ -87,7 +88,9 @@ char* ScreenRenderer::MoveTo(const TermView& view, int row, int col, char* out) 
     } else {
       out = Put(out, std::string_view(move, move_size));
     }
-  } else if (cursor_known_ && cur_row_ + 1 == row && col == 0) {
+  } else if ((cursor_known_ || (row_end_ && !path_.last_cell_scrolls)) && cur_row_ + 1 == row &&
+             col == 0) {
+    // From the end of a row too: CR leaves a pending wrap for the row's start.
     out = Put(out, "\r\n");
   } else {
     out = Put(out, "\x1b[");
@@ -99,6 +102,7 @@ char* ScreenRenderer::MoveTo(const TermView& view, int row, int col, char* out) 
     *out++ = 'H';
   }
   cursor_known_ = true;
+  row_end_ = false;
   cur_row_ = row;
   cur_col_ = col;
   return out;
@@ -115,7 +119,7 @@ char* ScreenRenderer::PutCell(const TermCell& c, char* out) {
   ++cur_col_;
   // After the last column the terminal may hold a pending wrap: the cursor
   // position is not to be trusted.
-  if (cur_col_ >= kColumns) cursor_known_ = false;
+  if (cur_col_ >= kColumns) cursor_known_ = false, row_end_ = true;
   return out;
 }
 
@@ -136,6 +140,26 @@ char* ScreenRenderer::PutLastCell(const TermView& view, char* out) {
   out = PutCell(view.cells[last - 1], out);
   shown_.cells[last - 1] = view.cells[last - 1];
   return out;
+}
+
+void ScreenRenderer::CutAt(size_t offset, std::string& out) {
+  if (cuts_.empty() || offset < cuts_[0]) {
+    Invalidate();
+  } else {
+    size_t from = 0;
+    for (size_t k = 0; k < cuts_.size() && cuts_[k] <= offset; ++k) from = cut_cells_[k];
+    // A cell the terminal never got from this renderer matches no view.
+    TermCell unknown;
+    unknown.bg = kAnyColour;
+    for (size_t i = from; i < kCells; ++i) shown_.cells[i] = before_valid_ ? before_[i] : unknown;
+    sgr_.known = false;
+    cursor_known_ = false;
+    row_end_ = false;
+    cursor_state_known_ = false;
+  }
+  cuts_.clear();
+  cut_cells_.clear();
+  if (path_.synchronized_updates) out += kEndUpdate;
 }
 
 void ScreenRenderer::SetRows(int rows) {
@@ -186,6 +210,12 @@ void ScreenRenderer::Flush(const TermView& view, std::string& out) {
   char* at = begin;
   cells_written = 0;
   cells_skipped = 0;
+  cuts_.clear();
+  cut_cells_.clear();
+  before_valid_ = valid_;
+  // The cells go to `out` after what it holds now: a cut is an offset there.
+  const size_t cells_at = out.size();
+  size_t last_cut = cells_at;
   const size_t last = static_cast<size_t>(rows_ * kColumns - 1);
   for (int row = 0; row < rows_; ++row)
     for (int col = 0; col < kColumns; ++col) {
@@ -200,6 +230,13 @@ void ScreenRenderer::Flush(const TermView& view, std::string& out) {
       } else {
         if (!cursor_known_ || cur_row_ != row || cur_col_ != col) at = MoveTo(view, row, col, at);
         at = PutCell(want, at);
+      }
+      const size_t written = cells_at + static_cast<size_t>(at - begin);
+      if (written - last_cut >= kCutBytes && i + 1 < last + 1) {
+        if (cuts_.empty()) before_ = shown_.cells;  // from the next cell on, as they were
+        last_cut = written;
+        cuts_.push_back(last_cut);
+        cut_cells_.push_back(i + 1);
       }
       shown_.cells[i] = want;
       ++cells_written;

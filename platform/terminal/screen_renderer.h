@@ -15,6 +15,10 @@
 // mode (DEC 2026) so that it shows at once. When nothing changed, nothing is
 // written.
 //
+// A flush notes the points of its bytes where the terminal is between two
+// cells (about every kCutBytes), where a slow link may cut the frame: what
+// the terminal did not get of it is then written again at the next flush.
+//
 // No byte of the screen reaches the terminal as a control code: every cell is
 // written in the path's glyph encoding.
 #pragma once
@@ -50,6 +54,13 @@ class ScreenRenderer {
   // Appends to `out` what turns the terminal's contents into `view`.
   void Flush(const TermView& view, std::string& out);
 
+  // The offsets into the last flush's `out` where it may be cut.
+  const std::vector<size_t>& Cuts() const { return cuts_; }
+  // The terminal got the last flush's bytes up to `offset` (0 or one of its
+  // cuts) and no more: the cells after it show what they showed before, and
+  // `out` gets what closes the frame there.
+  void CutAt(size_t offset, std::string& out);
+
   // What the terminal shows, as far as this renderer wrote it.
   const TermView& Shown() const { return shown_; }
   // The palette slots it set since the start.
@@ -73,14 +84,23 @@ class ScreenRenderer {
   char* PlaceCursor(const TermView& view, char* out);
   bool CursorSame(const TermView& view) const;
 
+  static constexpr size_t kCutBytes = 512;
+
   OutputPath path_;
   bool may_turn_;  // any colour can be a background, and the glyphs have both halves
   int rows_ = kRows;
+  // The last flush's cuts, the first cell after each, and the cells as they
+  // were before it (kept from its first cut on).
+  std::vector<size_t> cuts_;
+  std::vector<size_t> cut_cells_;
+  std::array<TermCell, kCells> before_{};
+  bool before_valid_ = false;
   PaletteSlots palette_;
   TermView shown_;
   bool valid_ = false;
   SgrState sgr_;
   bool cursor_known_ = false;  // the terminal cursor stands at cur_row_, cur_col_
+  bool row_end_ = false;       // it stands after the last column of cur_row_
   int cur_row_ = 0, cur_col_ = 0;
   bool cursor_state_known_ = false;
   CursorShape cursor_state_ = CursorShape::kHidden;

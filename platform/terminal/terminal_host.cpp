@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/core/runtime.h"
@@ -94,6 +95,7 @@ class TerminalHost : private TerminalWriter, public AnsiHost {
   bool Drawable() const override { return !too_small_; }
   void DeviceAnswered(const KeyEvent& ev) override { pixel_answers_.Take(ev); }
   void DrawFrame(Machine& m, int64_t now, std::string& out) override;
+  void FrameCut(size_t offset, std::string& out) override;
   int64_t HeldFrameUs() const override { return pixels_behind_ ? pixels_.NotBeforeUs() : kForever; }
   void FrameWritten() override;
   std::string ResetSequence(bool palette = true) const;
@@ -118,6 +120,7 @@ class TerminalHost : private TerminalWriter, public AnsiHost {
   PixelAnswers pixel_answers_;
   PixelPath pixels_;
   bool pixels_behind_ = false;       // a graphics picture waits for the pixel path's pace
+  bool pixel_frame_ = false;         // the last frame was the pixel path's
   bool image_shown_ = false;         // as the reset sequence has it
   int window_w_ = 0, window_h_ = 0;  // the window's pixels, where the kernel knows them
   // What the host turned on.
@@ -213,6 +216,7 @@ void TerminalHost::RedrawInDirectColours(int rows, std::string& out) {
 void TerminalHost::UpdateResetSequence() { tty::SetResetSequence(ResetSequence()); }
 
 void TerminalHost::CheckSize() {
+  DropFrameRest();  // the screen is cleared and drawn whole again
   winsize ws{};
   if (ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
     columns_ = ws.ws_col;
@@ -256,6 +260,7 @@ void TerminalHost::ChoosePixelPath() {
   const PixelChoice choice =
       ChoosePixels(profile_.ask_pixels, pixel_answers_, columns_, rows_, window_w_, window_h_);
   if (choice == pixels_.Choice()) return;
+  DropFrameRest();
   std::string out;
   if (pixels_.Clear(out)) renderer_.Invalidate();
   writer.Write(out);
@@ -337,6 +342,7 @@ void TerminalHost::AskPixelSizes() {
 // every mode elsewhere, in cells.
 void TerminalHost::DrawFrame(Machine& m, int64_t now, std::string& out) {
   pixels_behind_ = false;
+  pixel_frame_ = false;
   if (!pixels_.Active() || !IsGraphicsMode(m.mode)) {
     if (pixels_.Clear(out)) renderer_.Invalidate();
     ComposeFrame(m, out);
@@ -346,7 +352,26 @@ void TerminalHost::DrawFrame(Machine& m, int64_t now, std::string& out) {
   if (pixels_behind_) return;  // drawn when the pixel path's pace allows
   ComposePicture(m, picture_);
   composed_.Forget();  // the view is no longer the picture's
-  pixels_.Frame(picture_, now, out);
+  // The strips show at once where the terminal holds an update.
+  const bool hold = renderer_.Path().synchronized_updates;
+  if (hold) out += kBeginUpdate;
+  pixels_.Frame(picture_, now, out, writer.Window() / 2);
+  if (out.size() == (hold ? std::strlen(kBeginUpdate) : 0)) {
+    out.clear();
+    return;
+  }
+  if (hold) out += kEndUpdate;
+  cuts_ = pixels_.Cuts();
+  pixel_frame_ = true;
+}
+
+void TerminalHost::FrameCut(size_t offset, std::string& out) {
+  if (!pixel_frame_) {
+    AnsiHost::FrameCut(offset, out);
+    return;
+  }
+  pixels_.CutAt();
+  if (renderer_.Path().synchronized_updates) out += kEndUpdate;
 }
 
 void TerminalHost::FrameWritten() {
@@ -382,6 +407,7 @@ void TerminalHost::Finish(Machine& m, int exit_code) noexcept {
   try {
     ending_ = true;
     AudioClose();
+    DropFrameRest();
     const bool signalled = tty::EndSignal() != 0;
     // A program that ends at once may end before the terminal has answered
     // the start-up queries.

@@ -5,10 +5,12 @@ main menu and an article, once drawn, are checked cell by cell against the
 headless host's dump of the same screens: the characters, and the colours to
 within the path's palette. In the palette paths the colours seen at each
 step of the menu's fade-in are the DAC's at one step of the fade, and the
-palette is given back at the end.
+palette is given back at the end. On a link of 1 Mbit/s ("truecolor-slow")
+the frames go out in pieces and the keys come while the menu fades in, so
+that frames are cut: the article must still come out whole.
 
-  paths_test.py RELEASE_DIR CASE    (CASE: truecolor, 256, xterm-palette,
-                                     linux, vt100, ascii, dumb)
+  paths_test.py RELEASE_DIR CASE    (CASE: truecolor, truecolor-slow, 256,
+                                     xterm-palette, linux, vt100, ascii, dumb)
 Exit code 0 passed, 1 failed, 77 skipped (no pyte).
 """
 import os
@@ -16,6 +18,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
@@ -33,6 +36,8 @@ XTERM_PALETTE = [(i * 0x010203 + 0x204060) & 0xFFFFFF for i in range(256)]
 CASES = {
     # name: environment, how the terminal answers, how colours are checked
     "truecolor": (dict(TERM="xterm-256color", COLORTERM="truecolor", LANG="C.UTF-8"), {}, "rgb"),
+    "truecolor-slow": (dict(TERM="xterm-256color", COLORTERM="truecolor", LANG="C.UTF-8"),
+                       dict(link_bits_per_s=1000000), "rgb"),
     "256": (dict(TERM="xterm-256color", LANG="C.UTF-8"), {}, "256"),
     "xterm-palette": (dict(TERM="xterm-256color", COLORTERM="truecolor", LANG="C.UTF-8"),
                       dict(palette=XTERM_PALETTE), "slots"),
@@ -191,12 +196,60 @@ def run_dumb(release, work):
         fail("output redirected: exit %d, %r" % (out.returncode, out.stdout))
 
 
+def pieces_inside_updates(raw):
+    """How many device attributes queries come inside a synchronized update:
+    the pieces a frame went out in, but its last."""
+    inside, n = False, 0
+    for i in range(len(raw)):
+        if raw.startswith(b"\x1b[?2026h", i):
+            inside = True
+        elif raw.startswith(b"\x1b[?2026l", i):
+            inside = False
+        elif inside and raw.startswith(b"\x1b[c", i):
+            n += 1
+    return n
+
+
+def run_slow(release, work, env):
+    """A key that does nothing ("z") every 20 ms from the start until the
+    main menu has faded in, over a slow link: the frames the keys cut (the
+    fade's last one too) are made whole by the ones after, and the menu and
+    then an article show as the headless host's."""
+    dump = os.path.join(work, "dump")
+    term = pt.PlayedTerminal([os.path.join(work, "glixmag")], work, env, link_bits_per_s=1000000)
+    try:
+        deadline, menu_at = time.monotonic() + 30, None
+        while menu_at is None or time.monotonic() < menu_at + 2:
+            if time.monotonic() > deadline:
+                fail("the main menu did not appear")
+                return
+            if menu_at is None and any("Quit!" in line for line in term.screen.display):
+                menu_at = time.monotonic()
+            term.type(b"z")
+            term.pump(0.02)
+        term.until_quiet(1.0, 30)
+        check_screen(term, dump + "-menu.txt", "rgb", False, "main menu after cut frames")
+        if pieces_inside_updates(term.raw) == 0:
+            fail("no frame went out in pieces: the link is not slow enough to test")
+        term.type(b"\x1b[B\x1b[B\r")
+        if not term.until_text("eXtract", 30):
+            fail("the article did not appear")
+            return
+        term.until_quiet(1.0, 30)
+        check_screen(term, dump + "-article.txt", "rgb", False, "article")
+    finally:
+        term.kill()
+
+
 def run_case(name, release, work):
     extra, answers, kind = CASES[name]
     dump = os.path.join(work, "dump")
     env = environment({"DOSHOST": "headless", "DOSHOST_DUMP": dump, "DOSHOST_SCRIPT": SCRIPT})
     if subprocess.call([os.path.join(work, "glixmag")], cwd=work, env=env) != 0:
         fail("the headless run")
+        return
+    if answers.get("link_bits_per_s"):
+        run_slow(release, work, environment(extra))
         return
     term = pt.PlayedTerminal([os.path.join(work, "glixmag")], work, environment(extra), **answers)
     try:

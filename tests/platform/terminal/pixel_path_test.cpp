@@ -189,6 +189,54 @@ TEST(PixelImages, ReadBackAsThePictureScaledToTheCells) {
   }
 }
 
+// Where the writer's window is small, the picture goes out as strips, each
+// an image of whole cell rows at its row (8 x 16 cells: a sixel strip of
+// 16 pixels a row, a kitty strip of the picture's 8 rows a row); put
+// together they are the one image a fast link gets, and the frame may be
+// cut between them. A frame that was cut is drawn again.
+TEST(PixelImages, StripsMakeTheSameImageAsOne) {
+  struct Case {
+    PixelProtocol protocol;
+    int pixels_a_row;
+  } cases[] = {{PixelProtocol::kSixel, 16}, {PixelProtocol::kKitty, 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.protocol == PixelProtocol::kSixel ? "sixel" : "kitty");
+    Picture p = Pattern(false);
+    PixelPath striped, whole;
+    striped.Choose({c.protocol, 8, 16, 256});
+    whole.Choose({c.protocol, 8, 16, 256});
+    std::string first, one, strips;
+    striped.Frame(p, 0, first);
+    p.pixels[5000] = 77;
+    whole.Frame(p, 0, one);
+    striped.Frame(p, 0, strips, first.size() / 6);
+    const std::vector<testing::pixels::PlacedImage> in_one = testing::pixels::ReadImages(one);
+    const std::vector<testing::pixels::PlacedImage> parts = testing::pixels::ReadImages(strips);
+    ASSERT_EQ(in_one.size(), 1u);
+    ASSERT_GE(parts.size(), 4u);
+    EXPECT_EQ(striped.Cuts().size(), parts.size() - 1);
+    for (size_t at : striped.Cuts())
+      EXPECT_EQ(strips.compare(at, 2, "\x1b["), 0) << "between images";
+    DecodedImage joined;
+    joined.width = parts[0].image.width;
+    for (const testing::pixels::PlacedImage& part : parts) {
+      EXPECT_EQ(part.column, in_one[0].column);
+      EXPECT_EQ(part.row, in_one[0].row + joined.height / c.pixels_a_row) << "at its cell row";
+      EXPECT_EQ(part.image.width, joined.width);
+      joined.rgb.insert(joined.rgb.end(), part.image.rgb.begin(), part.image.rgb.end());
+      joined.height += part.image.height;
+    }
+    EXPECT_EQ(joined.height, in_one[0].image.height);
+    EXPECT_TRUE(joined.rgb == in_one[0].image.rgb) << "the same pixels";
+    std::string again;
+    striped.Frame(p, 0, again);
+    EXPECT_EQ(again, "") << "the picture shows";
+    striped.CutAt();
+    striped.Frame(p, 0, again);
+    EXPECT_EQ(testing::pixels::ReadImages(again).size(), 1u) << "a cut frame is drawn again";
+  }
+}
+
 // With 16 colour registers the image has 16 colours at most, and still
 // looks like the picture (libsixel's palette for it).
 TEST(PixelImages, FewRegistersGetAPaletteOfThatMany) {

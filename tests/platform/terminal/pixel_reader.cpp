@@ -3,6 +3,8 @@
 #include <sixel.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace dos::testing::pixels {
@@ -53,7 +55,7 @@ DecodedImage ReadSixel(const std::string& bytes, size_t start) {
   return img;
 }
 
-DecodedImage ReadKitty(const std::string& bytes, size_t start) {
+DecodedImage ReadKitty(const std::string& bytes, size_t start, size_t* last = nullptr) {
   DecodedImage img;
   std::string b64;
   for (size_t at = start; at != std::string::npos; at = bytes.find("\x1b_G", at)) {
@@ -71,6 +73,7 @@ DecodedImage ReadKitty(const std::string& bytes, size_t start) {
     }
     b64 += bytes.substr(semi + 1, end - semi - 1);
     at = end;
+    if (last) *last = end;
     if (keys.find("m=0") != std::string::npos) break;
   }
   const std::vector<unsigned char> packed = FromBase64(b64);
@@ -86,9 +89,10 @@ DecodedImage ReadKitty(const std::string& bytes, size_t start) {
   return img;
 }
 
-// Where the first sixel image starts: ESC P, its numbers, q.
-size_t SixelStart(const std::string& bytes) {
-  for (size_t at = bytes.find("\x1bP"); at != std::string::npos; at = bytes.find("\x1bP", at + 1)) {
+// Where the first sixel image from `from` on starts: ESC P, its numbers, q.
+size_t SixelStart(const std::string& bytes, size_t from = 0) {
+  for (size_t at = bytes.find("\x1bP", from); at != std::string::npos;
+       at = bytes.find("\x1bP", at + 1)) {
     const size_t q = bytes.find_first_not_of("0123456789;", at + 2);
     if (q != std::string::npos && bytes[q] == 'q') return at;
   }
@@ -103,6 +107,30 @@ DecodedImage ReadImage(const std::string& bytes) {
     return ReadSixel(bytes, sixel);
   if (kitty != std::string::npos) return ReadKitty(bytes, kitty);
   return {};
+}
+
+std::vector<PlacedImage> ReadImages(const std::string& bytes) {
+  std::vector<PlacedImage> images;
+  for (size_t from = 0;;) {
+    const size_t sixel = SixelStart(bytes, from), kitty = bytes.find("\x1b_Ga=T", from);
+    const size_t start = std::min(sixel, kitty);
+    if (start == std::string::npos) return images;
+    PlacedImage placed;
+    size_t end = std::string::npos;
+    if (start == sixel) {
+      placed.image = ReadSixel(bytes, sixel);
+      end = bytes.find("\x1b\\", sixel);
+    } else {
+      placed.image = ReadKitty(bytes, kitty, &end);
+    }
+    // The cursor's move: ESC [ row ; column H, straight before the image.
+    const size_t move = bytes.rfind("\x1b[", start);
+    if (move != std::string::npos && bytes[start - 1] == 'H')
+      std::sscanf(bytes.c_str() + move, "\x1b[%d;%dH", &placed.row, &placed.column);
+    images.push_back(std::move(placed));
+    if (end == std::string::npos) return images;
+    from = end + 2;
+  }
 }
 
 }  // namespace dos::testing::pixels

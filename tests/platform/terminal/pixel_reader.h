@@ -18,4 +18,12 @@ struct DecodedImage {
 // The first image in `bytes`; width 0 when there is none.
 DecodedImage ReadImage(const std::string& bytes);
 
+// An image and the cell (1-based) the cursor was moved to just before it.
+struct PlacedImage {
+  int row = 0, column = 0;
+  DecodedImage image;
+};
+// Every image in `bytes`, in order.
+std::vector<PlacedImage> ReadImages(const std::string& bytes);
+
 }  // namespace dos::testing::pixels

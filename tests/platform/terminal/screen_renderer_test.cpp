@@ -57,13 +57,20 @@ class Renderer : public testing::Test {
   }
   void SetUp() override { Use(kPaths[0].path); }
 
-  // Flushes the machine's screen into the model and returns the bytes written.
-  size_t Flush() {
+  // Flushes the machine's screen into the model and returns the bytes
+  // written. `cut`: the terminal gets them only up to that one of the
+  // flush's cuts (counted from 1) and what closes the frame there.
+  size_t Flush(size_t cut = 0) {
     dos::Picture picture;
     dos::ComposePicture(*m, picture);
     dos::ComposeView(picture, style, view);
     std::string out;
     renderer.Flush(view, out);
+    was_cut = cut > 0 && cut <= renderer.Cuts().size();
+    if (was_cut) {
+      out.resize(renderer.Cuts()[cut - 1]);
+      renderer.CutAt(out.size(), out);
+    }
     vt->Feed(out);
     return out.size();
   }
@@ -117,6 +124,7 @@ class Renderer : public testing::Test {
   }
 
   std::unique_ptr<dos::Machine> m;
+  bool was_cut = false;
   dos::TermView view;
   dos::ViewStyle style;
   dos::ScreenRenderer renderer;
@@ -126,10 +134,12 @@ class Renderer : public testing::Test {
 class EveryPath : public Renderer, public testing::WithParamInterface<PathCase> {};
 
 // Random changes of cells, DAC entries, the cursor and the mode: after each
-// flush the terminal shows the view, whatever was written before.
+// flush the terminal shows the view, whatever was written before, also
+// when the flush before was cut (a key on a slow link) at one of its cuts.
 TEST_P(EveryPath, TerminalShowsEveryChangeAfterEachFlush) {
   Use(GetParam().path);
   std::mt19937 rng(1996);
+  int cut_rounds = 0;
   FillLikeAnArticle();
   Flush();
   ExpectModelShowsView("first flush");
@@ -158,9 +168,15 @@ TEST_P(EveryPath, TerminalShowsEveryChangeAfterEachFlush) {
       m->cursor_shape = shapes[rng() % 4];
     }
     if (rng() % 50 == 0) renderer.Invalidate();
+    if (rng() % 3 == 0) {
+      Flush(1 + rng() % 8);
+      cut_rounds += was_cut;
+      if (was_cut) continue;  // its rest is drawn with the next flush
+    }
     Flush();
     ExpectModelShowsView("round " + std::to_string(round));
   }
+  EXPECT_GE(cut_rounds, 5) << "the pictures' flushes were cut";
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, EveryPath, testing::ValuesIn(kPaths),
