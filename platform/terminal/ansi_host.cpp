@@ -142,7 +142,7 @@ void AnsiHost::Present(Machine& m, int64_t now) {
   }
   frames_.Shown(now);
   if (out.empty()) return;
-  next_frame_us_ = now + static_cast<int64_t>(out.size()) * 1000000 / kBytesPerSecond;
+  next_frame_us_ = now + FrameHoldUs(out.size(), writer_.Window() / 2);
   writer_.WriteFrame(std::move(out), std::move(cuts_), now);
   cuts_.clear();
   FrameWritten();

@@ -11,9 +11,9 @@
 // them; when a key comes, what the terminal has not been given of it is
 // dropped, so that the key's answer is not held up behind it, and the next
 // frame draws what the terminal missed; it waits until the program has
-// read the key (at most kKeyHoldUs), so that it shows what the key did. Frames carry at most
-// kBytesPerSecond on average: after a frame of N bytes the next waits until
-// N / kBytesPerSecond has passed (and then shows the screen as it is by
+// read the key (at most kKeyHoldUs), so that it shows what the key did. Frames keep to
+// the byte budget (FrameHoldUs, paced_writer.h): after a frame the next waits
+// until its hold has passed (and then shows the screen as it is by
 // then), so that a screen that changes whole at every retrace (the plasma in
 // 24-bit colour) shows fewer frames instead of flooding the terminal. Every wait of the program is
 // a turn of the host's loop: end signals, the input (keys to the machine, answers to the pacing),
@@ -48,7 +48,6 @@ class AnsiHost : public Host {
   static constexpr int64_t kLastBytesAfterSignalUs = 300000;
   // Plain colours, the cursor home and the screen cleared.
   static constexpr char kClearScreen[] = "\x1b[0m\x1b[H\x1b[2J";
-  static constexpr int64_t kBytesPerSecond = 1800000;
   static constexpr int64_t kKeyHoldUs = 50000;
 
   void Wait(Machine& m, int64_t until_us, bool wake_on_input) override;

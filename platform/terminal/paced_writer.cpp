@@ -8,9 +8,16 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/core/vga.h"
 #include "platform/terminal/tty_control.h"
 
 namespace dos {
+
+int64_t FrameHoldUs(size_t bytes, size_t piece) {
+  const int64_t hold = static_cast<int64_t>(bytes) * 1000000 / kFrameBytesPerSecond;
+  if (bytes <= kSmallFrameBytes && bytes <= piece) return std::min(hold, kRetracePeriodUs);
+  return hold;
+}
 
 namespace {
 

@@ -43,6 +43,18 @@
 
 namespace dos {
 
+// The byte budget of frames: they carry at most kFrameBytesPerSecond on
+// average, so that a picture that changes whole at every retrace (the plasma
+// in 24-bit colour or in sixel) shows fewer frames instead of flooding the
+// terminal. After a frame of `bytes` the next waits as long as they take at
+// that rate; a small frame (at most kSmallFrameBytes, and one that went out
+// in one piece of at most `piece` bytes, so the link keeps up with it) waits
+// one retrace at most, so that a scroller (the credits in sixel) reaches the
+// terminal at every retrace.
+constexpr int64_t kFrameBytesPerSecond = 1800000;
+constexpr size_t kSmallFrameBytes = 48000;
+int64_t FrameHoldUs(size_t bytes, size_t piece);
+
 class PacedWriter {
  public:
   static constexpr int kFramesInFlight = 4;

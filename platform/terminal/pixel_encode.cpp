@@ -3,7 +3,9 @@
 #include <sixel.h>
 #include <zlib.h>
 
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace dos {
@@ -47,6 +49,33 @@ std::vector<unsigned char> Rgb(const PixelImage& img) {
   return rgb;
 }
 
+// libsixel defines every register of the palette (#n;2;r;g;b) before the
+// pixels: those of the entries the image does not use go, so that a frame
+// of a few colours does not carry all 256. The registers keep their
+// numbers, the DAC entries'.
+void DropUnusedRegisters(const PixelImage& img, std::string& out, size_t start) {
+  std::array<bool, 256> used{};
+  for (uint8_t e : img.entries) used[e] = true;
+  const size_t first = out.find('#', start);
+  if (first == std::string::npos) return;
+  size_t at = first, kept = first;  // what is read next, where what stays is written
+  while (at < out.size() && out[at] == '#') {
+    size_t end = at + 1;
+    unsigned n = 0;
+    while (end < out.size() && out[end] >= '0' && out[end] <= '9' && n < 256)
+      n = n * 10 + static_cast<unsigned>(out[end++] - '0');
+    if (end >= out.size() || out[end] != ';') break;  // a register chosen: the pixels
+    end = out.find_first_of("#$-\x1b", end);
+    if (end == std::string::npos) break;
+    if (n < 256 && used[n]) {
+      std::memmove(out.data() + kept, out.data() + at, end - at);
+      kept += end - at;
+    }
+    at = end;
+  }
+  out.erase(kept, at - kept);
+}
+
 }  // namespace
 
 std::string KittyImageDelete(int strip) {
@@ -82,10 +111,12 @@ void AppendSixel(const PixelImage& img, int registers, std::string& out) {
                                        SIXEL_PIXELFORMAT_RGB888, SIXEL_LARGE_AUTO, SIXEL_REP_AUTO,
                                        SIXEL_QUALITY_AUTO);
   }
+  const size_t start = out.size();
   if (SIXEL_SUCCEEDED(status))
     sixel_encode(pixels.data(), img.width, img.height, 8, dither, output);
   if (dither) sixel_dither_unref(dither);
   sixel_output_unref(output);
+  if (registers >= 256 && SIXEL_SUCCEEDED(status)) DropUnusedRegisters(img, out, start);
 }
 
 void AppendKittyImage(const PixelImage& img, std::string& out, int strip) {

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "platform/terminal/output_path.h"
+#include "platform/terminal/paced_writer.h"
 #include "platform/terminal/pixel_encode.h"
 
 namespace dos {
@@ -100,7 +101,7 @@ void PixelPath::Frame(const Picture& p, int64_t now_us, std::string& out, size_t
   shown_pixels_ = p.pixels;
   shown_rgb_ = p.rgb;
   shown_width_ = p.width;
-  not_before_us_ = now_us + static_cast<int64_t>(out.size() - before) * 1000000 / kBytesPerSecond;
+  not_before_us_ = now_us + FrameHoldUs(out.size() - before, piece_bytes);
 }
 
 bool PixelPath::Clear(std::string& out) {

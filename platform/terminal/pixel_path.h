@@ -5,11 +5,11 @@
 // of a terminal of 24; a sixel image one row less, as one that reaches the
 // bottom row scrolls the screen) in the terminal's protocol (pixel_encode.h),
 // written only when the picture's pixels or the DAC changed since the last
-// one (a fade step or the plasma's colour cycling is a new frame), and at
-// most kBytesPerSecond on average: after a frame of N bytes the next waits
-// until N / kBytesPerSecond has passed (the host then draws the picture that
-// is there by that time), so that a picture that changes at every retrace
-// (the plasma in sixel) shows fewer frames instead of flooding the terminal.
+// one (a fade step or the plasma's colour cycling is a new frame), and
+// within the frames' byte budget (paced_writer.h: FrameHoldUs): the next
+// frame waits until NotBeforeUs (the host then draws the picture that is
+// there by that time), so that a picture that changes at every retrace (the
+// plasma in sixel) shows fewer frames instead of flooding the terminal.
 // Frames are also paced by the terminal's answers (paced_writer.h): where
 // the writer's window is smaller than a frame (a slow link), the picture
 // goes out as horizontal strips of whole cell rows, each an image of its own
@@ -33,8 +33,6 @@ namespace dos {
 
 class PixelPath {
  public:
-  static constexpr int64_t kBytesPerSecond = 1800000;
-
   void Choose(const PixelChoice& choice);
   const PixelChoice& Choice() const { return choice_; }
   // Whether graphics modes are drawn as pixels.

@@ -24,6 +24,10 @@ char* Put(char* out, std::string_view text) {
   return out + text.size();
 }
 
+bool SameState(const SgrState& a, const SgrState& b) {
+  return a.known == b.known && (!a.known || (a.blink == b.blink && a.fg == b.fg && a.bg == b.bg));
+}
+
 int Matches(const SgrState& s, uint32_t fg, uint32_t bg) {
   return (s.known && fg == s.fg ? 1 : 0) + (s.known && bg == s.bg ? 1 : 0);
 }
@@ -51,9 +55,59 @@ void ScreenRenderer::Invalidate(bool palette) {
   if (palette) palette_.Invalidate();
 }
 
+bool ScreenRenderer::MayTurn(const TermCell& c) const {
+  return c.ch == kUpperHalfBlock && c.fg != kAnyColour && !c.blink && may_turn_;
+}
+
 bool ScreenRenderer::TurnedOver(const TermCell& c) const {
-  if (c.ch != kUpperHalfBlock || c.fg == kAnyColour || c.blink || !may_turn_) return false;
-  return Matches(sgr_, c.bg, c.fg) > Matches(sgr_, c.fg, c.bg);
+  return MayTurn(c) && Matches(sgr_, c.bg, c.fg) > Matches(sgr_, c.fg, c.bg);
+}
+
+void ScreenRenderer::PlanTurns(const TermView& view) {
+  turns_.fill(false);
+  if (!may_turn_) return;
+  // The cheapest way to each SGR state a cell may leave; a cell that may be
+  // turned leaves one of two, and one that may not leaves as many as there
+  // were before it (a blank keeps the foreground), so two are kept at most.
+  steps_.clear();
+  step_cell_.clear();
+  std::array<TurnStep, 2> now{};
+  now[0].state = sgr_;
+  int n = 1;
+  char scratch[kMaxSgrBytes];
+  const size_t end = static_cast<size_t>(rows_ * kColumns);
+  for (size_t i = 0; i < end; ++i) {
+    const TermCell& c = view.cells[i];
+    if (valid_ && shown_.cells[i] == c) continue;
+    std::array<TurnStep, 2> next{};
+    int m = 0;
+    const int ways = MayTurn(c) ? 2 : 1;
+    for (int k = 0; k < n; ++k)
+      for (int w = 0; w < ways; ++w) {
+        TurnStep s{now[static_cast<size_t>(k)].state, now[static_cast<size_t>(k)].bytes, k, w == 1};
+        const uint32_t fg = s.turned ? c.bg : c.fg, bg = s.turned ? c.fg : c.bg;
+        s.bytes +=
+            static_cast<size_t>(PutSgr(path_.colours, fg, bg, c.blink, s.state, scratch) - scratch);
+        int j = 0;
+        while (j < m && !SameState(next[static_cast<size_t>(j)].state, s.state)) ++j;
+        if (j == m && m < 2) {
+          next[static_cast<size_t>(m++)] = s;
+          continue;
+        }
+        if (j == m) j = next[0].bytes > next[1].bytes ? 0 : 1;  // a third: the dearer goes
+        if (s.bytes < next[static_cast<size_t>(j)].bytes) next[static_cast<size_t>(j)] = s;
+      }
+    steps_.push_back(next);
+    step_cell_.push_back(i);
+    now = next;
+    n = m;
+  }
+  if (steps_.empty()) return;
+  size_t k = n > 1 && now[1].bytes < now[0].bytes ? 1 : 0;
+  for (size_t t = steps_.size(); t-- > 0;) {
+    turns_[step_cell_[t]] = steps_[t][k].turned;
+    k = static_cast<size_t>(steps_[t][k].from);
+  }
 }
 
 uint8_t ScreenRenderer::GlyphToWrite(const TermCell& c) const {
@@ -108,8 +162,8 @@ char* ScreenRenderer::MoveTo(const TermView& view, int row, int col, char* out) 
   return out;
 }
 
-char* ScreenRenderer::PutCell(const TermCell& c, char* out) {
-  if (TurnedOver(c)) {
+char* ScreenRenderer::PutCell(const TermCell& c, bool turned, char* out) {
+  if (turned) {
     out = PutSgr(path_.colours, c.bg, c.fg, c.blink, sgr_, out);
     out = PutGlyph(path_.glyphs, kLowerHalfBlock, out);
   } else {
@@ -128,7 +182,7 @@ char* ScreenRenderer::PutLastCell(const TermView& view, char* out) {
   constexpr int kCol = kColumns - 1;
   const size_t last = static_cast<size_t>(rows_ * kColumns - 1);
   out = MoveTo(view, kRow, kCol - 1, out);
-  out = PutCell(view.cells[last], out);
+  out = PutCell(view.cells[last], turns_[last], out);
   out = Put(out, "\x1b[");
   out = PutDecimal(out, kRow + 1);
   *out++ = ';';
@@ -137,7 +191,7 @@ char* ScreenRenderer::PutLastCell(const TermView& view, char* out) {
   cursor_known_ = true;
   cur_row_ = kRow;
   cur_col_ = kCol - 1;
-  out = PutCell(view.cells[last - 1], out);
+  out = PutCell(view.cells[last - 1], TurnedOver(view.cells[last - 1]), out);
   shown_.cells[last - 1] = view.cells[last - 1];
   return out;
 }
@@ -213,6 +267,7 @@ void ScreenRenderer::Flush(const TermView& view, std::string& out) {
   cuts_.clear();
   cut_cells_.clear();
   before_valid_ = valid_;
+  PlanTurns(view);
   // The cells go to `out` after what it holds now: a cut is an offset there.
   const size_t cells_at = out.size();
   size_t last_cut = cells_at;
@@ -229,7 +284,7 @@ void ScreenRenderer::Flush(const TermView& view, std::string& out) {
         at = PutLastCell(view, at);
       } else {
         if (!cursor_known_ || cur_row_ != row || cur_col_ != col) at = MoveTo(view, row, col, at);
-        at = PutCell(want, at);
+        at = PutCell(want, turns_[i], at);
       }
       const size_t written = cells_at + static_cast<size_t>(at - begin);
       if (written - last_cut >= kCutBytes && i + 1 < last + 1) {

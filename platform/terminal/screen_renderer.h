@@ -8,8 +8,10 @@
 // of unchanged cells in the same colours is written over instead when that
 // is shorter than a move), and SGR codes are sent only when they differ from
 // the terminal's current ones. Where any colour can be a background, a half
-// block is written the other way up (▄ for ▀, colours swapped) when that
-// needs fewer colour changes. In the palette modes the slots the view uses
+// block may be written the other way up (▄ for ▀, colours swapped): the way
+// up of each changed cell is chosen over the whole frame, for the fewest
+// bytes of colour codes (a cell whose colour stays for the next one keeps
+// it in the slot that one needs it in). In the palette modes the slots the view uses
 // are brought up to date first, so that a fade changes slots and no cells.
 // Where the terminal has it, the update is wrapped in synchronized-update
 // mode (DEC 2026) so that it shows at once. When nothing changed, nothing is
@@ -74,12 +76,16 @@ class ScreenRenderer {
   // Whether a half block goes out the other way up (▄ for ▀, its colours
   // swapped), and the glyph it goes out as.
   bool TurnedOver(const TermCell& c) const;
+  bool MayTurn(const TermCell& c) const;
   uint8_t GlyphToWrite(const TermCell& c) const;
   bool WritesWithoutSgr(const TermCell& c) const;
+  // Chooses the way up of each cell of `view` that the flush writes (those
+  // that differ from what is shown), into turns_.
+  void PlanTurns(const TermView& view);
   // The cells and the cursor are written into frame_, which has room for a
   // whole screen of them; each step gives the end of what it wrote.
   char* MoveTo(const TermView& view, int row, int col, char* out);
-  char* PutCell(const TermCell& c, char* out);
+  char* PutCell(const TermCell& c, bool turned, char* out);
   char* PutLastCell(const TermView& view, char* out);
   char* PlaceCursor(const TermView& view, char* out);
   bool CursorSame(const TermView& view) const;
@@ -105,6 +111,15 @@ class ScreenRenderer {
   bool cursor_state_known_ = false;
   CursorShape cursor_state_ = CursorShape::kHidden;
   std::vector<char> frame_;
+  std::array<bool, kCells> turns_{};  // the plan of the current flush
+  struct TurnStep {
+    SgrState state;
+    size_t bytes = 0;
+    int from = 0;  // the state of the cell before that it came from
+    bool turned = false;
+  };
+  std::vector<std::array<TurnStep, 2>> steps_;
+  std::vector<size_t> step_cell_;
 };
 
 }  // namespace dos

@@ -174,5 +174,19 @@ TEST_F(Writer, LargeFramesGoOutInPiecesWithinTheWindow) {
   }
 }
 
+// The byte budget: 1.8 MB a second, except that a frame of up to 48 kB that
+// the link takes in one piece waits one retrace (14 286 us) at most.
+TEST(FrameBudget, TheNextFrameWaitsAsLongAsTheBytesTakeOrARetrace) {
+  struct Case {
+    size_t bytes, piece;
+    int64_t hold_us;
+  } cases[] = {{9000, 262144, 5000},    {36000, 262144, 14286}, {48000, 262144, 14286},
+               {48001, 262144, 26667},  {90000, 262144, 50000}, {36000, 4096, 20000},
+               {243000, 262144, 135000}};
+  for (const Case& c : cases)
+    EXPECT_EQ(FrameHoldUs(c.bytes, c.piece), c.hold_us)
+        << c.bytes << " bytes, pieces of " << c.piece;
+}
+
 }  // namespace
 }  // namespace dos

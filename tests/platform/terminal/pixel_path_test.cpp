@@ -153,7 +153,8 @@ bool Near(uint32_t a, uint32_t b, int tolerance) {
 // (x * width / 512, y * height / 384), within 3 levels a channel (sixel
 // colours are given in percent). A kitty image is the picture itself,
 // exactly, placed over 67 x 25 cells from column 8 or 50 x 25 from column
-// 16, for the terminal to scale.
+// 16, for the terminal to scale. A sixel image defines the colour registers
+// of the entries it shows, and no others.
 TEST(PixelImages, ReadBackAsThePictureScaledToTheCells) {
   struct Case {
     bool square;
@@ -186,6 +187,14 @@ TEST(PixelImages, ReadBackAsThePictureScaledToTheCells) {
         wrong += !Near(img.At(x, y), p.rgb[e], tolerance);
       }
     EXPECT_EQ(wrong, 0);
+    if (c.protocol != PixelProtocol::kSixel) continue;
+    // Registers are defined (#n;2;r;g;b) for the entries the picture uses alone.
+    std::vector<bool> used(256);
+    size_t entries = 0, defined = 0;
+    for (uint8_t e : p.pixels) entries += !used[e], used[e] = true;
+    for (size_t at = out.find('#'); at != std::string::npos; at = out.find('#', at + 1))
+      defined += out[out.find_first_not_of("0123456789", at + 1)] == ';';
+    EXPECT_EQ(defined, entries);
   }
 }
 

@@ -72,6 +72,7 @@ class Renderer : public testing::Test {
       renderer.CutAt(out.size(), out);
     }
     vt->Feed(out);
+    written = out;
     return out.size();
   }
 
@@ -125,6 +126,7 @@ class Renderer : public testing::Test {
 
   std::unique_ptr<dos::Machine> m;
   bool was_cut = false;
+  std::string written;  // the last flush's bytes
   dos::TermView view;
   dos::ViewStyle style;
   dos::ScreenRenderer renderer;
@@ -367,6 +369,30 @@ TEST_F(Renderer, HalfBlocksFitThePath) {
   ExpectModelShowsView("16 colours");
   EXPECT_EQ(vt->grid[0].glyph, U'\u2584');
   EXPECT_TRUE(vt->grid[0].bold);
+}
+
+// The way up of a half block is chosen for the cells after it too: green
+// over white goes out as white under green when the blanks that follow are
+// green, so that the background is set once for all of them.
+TEST_F(Renderer, HalfBlocksLeaveTheColourTheNextCellsNeed) {
+  m->mode = dos::kMode13h;
+  m->dac[1] = {0, 0, 42};
+  m->dac[2] = {0, 42, 0};
+  m->dac[15] = {63, 63, 63};
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) m->frame[y * 320 + x] = 2;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 4; ++x) m->frame[y * 320 + x] = 1;  // a blue blank
+  for (int y = 4; y < 8; ++y)
+    for (int x = 4; x < 8; ++x) m->frame[y * 320 + x] = 15;  // green over white
+  Flush();
+  ExpectModelShowsView("mode 13h");
+  EXPECT_EQ(vt->grid[1].glyph, U'\u2584');
+  size_t backgrounds = 0;
+  for (size_t at = written.find("48;2;"); at != std::string::npos;
+       at = written.find("48;2;", at + 1))
+    ++backgrounds;
+  EXPECT_EQ(backgrounds, 2u) << written.substr(0, 120);
 }
 
 TEST_F(Renderer, BlinkOffGivesBrightBackgrounds) {

@@ -278,7 +278,13 @@ TEST_F(TerminalHostInTmux, Mode13hIsShownWithHalfBlocks) {
   const bool upper = border() == "▀▀▀▀";
   EXPECT_NE(lines[12].find(upper ? "38;2;170;0;0" : "38;2;0;0;170"), std::string::npos)
       << lines[12];
-  EXPECT_NE(lines[13].find("48;2;0;0;170"), std::string::npos) << lines[13];
+  // Row 14 is blanks in blue: the last background tmux sets up to its end is
+  // blue (its capture carries colours on from one line to the next, and row
+  // 13 may end with blue as its background).
+  const std::string to_row_14 = lines[12] + "\n" + lines[13];
+  const size_t last_bg = to_row_14.rfind("48;2;");
+  ASSERT_NE(last_bg, std::string::npos) << to_row_14;
+  EXPECT_EQ(to_row_14.substr(last_bg, 13), "48;2;0;0;170m") << to_row_14;
   s.Send("x");
   EXPECT_TRUE(s.WaitForText("back")) << s.Capture();
   s.Send("q");
