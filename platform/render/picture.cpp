@@ -189,8 +189,18 @@ int64_t FrameSchedule::Due(int64_t now_us, bool blinks) const {
   return std::max(next_slot, (now_us / kBlinkHalfUs + 1) * kBlinkHalfUs);
 }
 
+void FrameSchedule::Looked(int64_t now_us) {
+  if (looked_slot_ == now_us / kRetracePeriodUs) {
+    Shown(now_us);
+    return;
+  }
+  ran_ = false;
+  looked_slot_ = now_us / kRetracePeriodUs;
+}
+
 void FrameSchedule::Shown(int64_t now_us) {
   ran_ = false;
+  looked_slot_ = -1;
   valid_ = true;
   last_us_ = now_us;
   last_blink_ = BlinkVisible(now_us);

@@ -113,8 +113,14 @@ class FrameSchedule {
   void ProgramRan() { ran_ = true; }
   // The next time a frame is due, not before now_us; kNever when none is.
   int64_t Due(int64_t now_us, bool blinks) const;
-  // A frame was shown (or found unchanged) at now_us.
+  // A frame was shown at now_us.
   void Shown(int64_t now_us);
+  // The host looked at now_us and found nothing new to show: the program's
+  // turn is taken, and the retrace slot stays free for the change that
+  // follows (a key check between two palette steps). A second such look in
+  // one retrace uses the slot up, so that a program that polls on and on is
+  // looked at once or twice a retrace.
+  void Looked(int64_t now_us);
   // The device needs a full frame at once (first frame, resize, exposure).
   void Invalidate() { valid_ = false; }
   bool Valid() const { return valid_; }
@@ -126,6 +132,7 @@ class FrameSchedule {
   bool valid_ = false;
   int64_t last_us_ = 0;
   bool last_blink_ = true;
+  int64_t looked_slot_ = -1;  // the retrace of the last look that found nothing
 };
 
 }  // namespace dos

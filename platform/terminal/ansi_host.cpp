@@ -127,11 +127,20 @@ void AnsiHost::SetViewRows(int rows) {
 }
 
 void AnsiHost::Present(Machine& m, int64_t now) {
-  frames_.Shown(now);
-  if (!Drawable()) return;
+  if (!Drawable()) {
+    frames_.Shown(now);
+    return;
+  }
   std::string out;
   cuts_.clear();
   DrawFrame(m, now, out);
+  // A look with nothing new (a key check between two changes) leaves the
+  // slot to the change that comes next, which then goes out at once.
+  if (out.empty() && frames_.Valid()) {
+    frames_.Looked(now);
+    return;
+  }
+  frames_.Shown(now);
   if (out.empty()) return;
   next_frame_us_ = now + FrameHoldUs(out.size(), writer_.Window() / 2);
   writer_.WriteFrame(std::move(out), std::move(cuts_), now);

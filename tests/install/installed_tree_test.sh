@@ -96,7 +96,8 @@ window_libs='libSDL2|libX11|libxcb|libwayland|libpulse|libasound|libsndfile'
 libs=$(ldd "$bin/glixmag")
 grep -Eq "$window_libs" <<<"$libs" || fail "glixmag links no SDL (the check is blind)"
 for p in topstats rglist nodequest; do
-  libs=$(ldd "$bin/$p")
+  # (the Renegade tools are static programs, which ldd refuses)
+  libs=$(ldd "$bin/$p" 2>&1) || grep -q "not a dynamic executable" <<<"$libs" || fail "ldd $p: $libs"
   if grep -E "$window_libs" <<<"$libs"; then fail "$p links the libraries above"; fi
 done
 echo "installed tree OK"

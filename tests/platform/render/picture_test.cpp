@@ -153,6 +153,24 @@ TEST(FrameSchedule, FramesFollowTheProgramsTurnsOnTheRetraceGrid) {
   EXPECT_EQ(f.Due(123, false), 123);
 }
 
+TEST(FrameSchedule, ALookThatFoundNothingLeavesTheSlotToTheNextChange) {
+  constexpr int64_t kSlot = 5 * kRetracePeriodUs;
+  FrameSchedule f;
+  f.Shown(kSlot - 100);
+  f.ProgramRan();  // a key check
+  ASSERT_EQ(f.Due(kSlot + 10, false), kSlot + 10);
+  f.Looked(kSlot + 10);
+  EXPECT_EQ(f.Due(kSlot + 20, false), FrameSchedule::kNever) << "no turn since the look";
+  f.ProgramRan();  // the next palette step
+  EXPECT_EQ(f.Due(kSlot + 30, false), kSlot + 30) << "at once, in the slot the look left free";
+  f.Looked(kSlot + 30);  // found nothing again, in the same retrace
+  f.ProgramRan();
+  EXPECT_EQ(f.Due(kSlot + 40, false), kSlot + kRetracePeriodUs) << "a second look uses the slot up";
+  f.Looked(kSlot + kRetracePeriodUs + 5);  // the program polls on: one look in the next retrace
+  f.ProgramRan();
+  EXPECT_EQ(f.Due(kSlot + kRetracePeriodUs + 6, false), kSlot + kRetracePeriodUs + 6);
+}
+
 TEST(FrameSchedule, ABlinkingPictureChangesWithTheBlinkSignal) {
   FrameSchedule f;
   f.Shown(1000);
