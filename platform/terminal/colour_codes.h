@@ -133,5 +133,11 @@ void AppendSgr(ColourMode mode, uint32_t fg, uint32_t bg, bool blink, SgrState& 
 // The same into a buffer with room for kMaxSgrBytes; the end of what it wrote.
 constexpr size_t kMaxSgrBytes = 64;
 char* PutSgr(ColourMode mode, uint32_t fg, uint32_t bg, bool blink, SgrState& state, char* out);
+// How many bytes PutSgr would write, recording the codes as it would: the
+// renderer weighs the ways a half block may be written with it.
+size_t SgrBytes(ColourMode mode, uint32_t fg, uint32_t bg, bool blink, SgrState& state);
+// The bytes of one colour's code in an SGR sequence, the ';' before it not
+// counted, on the paths where any colour may be a background.
+size_t SgrColourBytes(ColourMode mode, uint32_t code);
 
 }  // namespace dos

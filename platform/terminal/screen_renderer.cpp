@@ -69,44 +69,65 @@ void ScreenRenderer::PlanTurns(const TermView& view) {
   // The cheapest way to each SGR state a cell may leave; a cell that may be
   // turned leaves one of two, and one that may not leaves as many as there
   // were before it (a blank keeps the foreground), so two are kept at most.
-  steps_.clear();
+  // Each cell keeps only the links back: for either state, which state
+  // before it led there and whether it was turned.
+  links_.clear();
   step_cell_.clear();
   std::array<TurnStep, 2> now{};
   now[0].state = sgr_;
   int n = 1;
-  char scratch[kMaxSgrBytes];
+  const ColourMode mode = path_.colours;
   const size_t end = static_cast<size_t>(rows_ * kColumns);
   for (size_t i = 0; i < end; ++i) {
     const TermCell& c = view.cells[i];
     if (valid_ && shown_.cells[i] == c) continue;
+    const bool may = MayTurn(c);
+    // A cell that may turn changes colours alone (it has a foreground, no
+    // blink, and either colour may be the background): its codes' bytes
+    // are counted once and added up for each way.
+    const size_t fg_bytes = may ? SgrColourBytes(mode, c.fg) : 0;
+    const size_t bg_bytes = may ? SgrColourBytes(mode, c.bg) : 0;
     std::array<TurnStep, 2> next{};
+    uint8_t links = 0;
     int m = 0;
-    const int ways = MayTurn(c) ? 2 : 1;
     for (int k = 0; k < n; ++k)
-      for (int w = 0; w < ways; ++w) {
-        TurnStep s{now[static_cast<size_t>(k)].state, now[static_cast<size_t>(k)].bytes, k, w == 1};
-        const uint32_t fg = s.turned ? c.bg : c.fg, bg = s.turned ? c.fg : c.bg;
-        s.bytes +=
-            static_cast<size_t>(PutSgr(path_.colours, fg, bg, c.blink, s.state, scratch) - scratch);
+      for (int w = 0; w < (may ? 2 : 1); ++w) {
+        const TurnStep& from = now[static_cast<size_t>(k)];
+        const bool turned = w == 1;
+        const uint32_t fg = turned ? c.bg : c.fg, bg = turned ? c.fg : c.bg;
+        TurnStep s{from.state, from.bytes};
+        if (may && from.state.known && !from.state.blink) {
+          const bool set_fg = fg != from.state.fg, set_bg = bg != from.state.bg;
+          if (set_fg || set_bg)
+            s.bytes += 3 + (set_fg ? (turned ? bg_bytes : fg_bytes) : 0) +
+                       (set_bg ? (turned ? fg_bytes : bg_bytes) : 0) + (set_fg && set_bg ? 1 : 0);
+          s.state.fg = fg;
+          s.state.bg = bg;
+        } else {
+          s.bytes += SgrBytes(mode, fg, bg, c.blink, s.state);
+        }
         int j = 0;
         while (j < m && !SameState(next[static_cast<size_t>(j)].state, s.state)) ++j;
         if (j == m && m < 2) {
-          next[static_cast<size_t>(m++)] = s;
-          continue;
+          ++m;
+        } else {
+          if (j == m) j = next[0].bytes > next[1].bytes ? 0 : 1;  // a third: the dearer goes
+          if (s.bytes >= next[static_cast<size_t>(j)].bytes) continue;
         }
-        if (j == m) j = next[0].bytes > next[1].bytes ? 0 : 1;  // a third: the dearer goes
-        if (s.bytes < next[static_cast<size_t>(j)].bytes) next[static_cast<size_t>(j)] = s;
+        next[static_cast<size_t>(j)] = s;
+        links = static_cast<uint8_t>((links & ~(3 << (2 * j))) | (k | (turned ? 2 : 0)) << (2 * j));
       }
-    steps_.push_back(next);
-    step_cell_.push_back(i);
+    links_.push_back(links);
+    step_cell_.push_back(static_cast<uint16_t>(i));
     now = next;
     n = m;
   }
-  if (steps_.empty()) return;
-  size_t k = n > 1 && now[1].bytes < now[0].bytes ? 1 : 0;
-  for (size_t t = steps_.size(); t-- > 0;) {
-    turns_[step_cell_[t]] = steps_[t][k].turned;
-    k = static_cast<size_t>(steps_[t][k].from);
+  if (links_.empty()) return;
+  int k = n > 1 && now[1].bytes < now[0].bytes ? 1 : 0;
+  for (size_t t = links_.size(); t-- > 0;) {
+    const int link = links_[t] >> (2 * k) & 3;
+    turns_[step_cell_[t]] = (link & 2) != 0;
+    k = link & 1;
   }
 }
 

@@ -115,11 +115,9 @@ class ScreenRenderer {
   struct TurnStep {
     SgrState state;
     size_t bytes = 0;
-    int from = 0;  // the state of the cell before that it came from
-    bool turned = false;
   };
-  std::vector<std::array<TurnStep, 2>> steps_;
-  std::vector<size_t> step_cell_;
+  std::vector<uint8_t> links_;  // a cell's two ways back (PlanTurns)
+  std::vector<uint16_t> step_cell_;
 };
 
 }  // namespace dos

@@ -81,5 +81,39 @@ TEST(Colours, SgrSendsOnlyWhatChanges) {
   for (const Case& c : cases) EXPECT_EQ(Sgr(c.mode, c.cells), c.sgr) << c.what;
 }
 
+// The count the renderer plans with is what the writer then writes, and it
+// leaves the same state behind: random runs of codes (colours of every
+// length, blanks, blinking cells) on every path.
+TEST(Colours, SgrBytesCountsWhatPutSgrWrites) {
+  const ColourMode modes[] = {ColourMode::kTrueColour, ColourMode::k256,
+                              ColourMode::kPalette256, ColourMode::k16,
+                              ColourMode::kPalette16,  ColourMode::kMono};
+  uint32_t seed = 26;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+  for (ColourMode mode : modes) {
+    SgrState written, counted;
+    for (int i = 0; i < 4000; ++i) {
+      const bool rgb = mode == ColourMode::kTrueColour;
+      const uint32_t r = next();
+      // Few distinct codes, so that runs repeat and change one side at a time.
+      uint32_t fg =
+          rgb ? (r & 0x0F0F0F) * (r % 3 == 0 ? 17 : 1) : r % (mode == ColourMode::k16 ? 16 : 256);
+      uint32_t bg = rgb ? (next() & 0x0F030F) * 5 : next() % (mode == ColourMode::k16 ? 8 : 256);
+      if (mode == ColourMode::kMono) {
+        fg = r % 2 ? kMonoBold : kMonoNormal;
+        bg = next() % 2 ? kMonoReverse : kMonoPlain;
+      }
+      if (r % 7 == 0) fg = kAnyColour;
+      const bool blink = r % 29 == 0;
+      char out[kMaxSgrBytes];
+      const size_t bytes = static_cast<size_t>(PutSgr(mode, fg, bg, blink, written, out) - out);
+      ASSERT_EQ(SgrBytes(mode, fg, bg, blink, counted), bytes)
+          << static_cast<int>(mode) << " " << i;
+      ASSERT_TRUE(counted.known == written.known && counted.blink == written.blink &&
+                  counted.fg == written.fg && counted.bg == written.bg);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dos
