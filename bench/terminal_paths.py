@@ -40,6 +40,7 @@ RETRACE_MS = 1000 / 70
 ARTICLE_FADES_MS = 129 * RETRACE_MS
 PATHS = ["truecolor", "256", "16", "mono", "ascii-256", "xterm-palette", "linux-palette"]
 QUERY = b"\x1b[c"
+SYNC_BEGIN, SYNC_END = b"\x1b[?2026h", b"\x1b[?2026l"
 XTERM_ANSWER = b"\x1b[?64;1;2;6;22c"
 
 
@@ -183,12 +184,20 @@ def timing_figures(work):
             link.finish(20)
         finally:
             link.kill()
-        # The frames as delivered: each ends with the host's question.
+        # The frames as delivered: each ends with the host's question. A large
+        # frame goes out in pieces, each with its question, inside one
+        # synchronized update: its pieces are one frame, complete at the last.
         text = b"".join(d for _, d in link.delivered)
-        frames, at = [], 0
+        frames, at, open_piece = [], 0, False
         for t in link.frames:
             end = text.find(QUERY, at)
-            frames.append((t, text[at:end]))
+            piece = text[at:end]
+            if open_piece:
+                frames[-1] = (t, frames[-1][1] + piece)
+            else:
+                frames.append((t, piece))
+            data = frames[-1][1]
+            open_piece = data.rfind(SYNC_BEGIN) > data.rfind(SYNC_END)
             at = end + len(QUERY)
         # The splash is the largest frame before the menu; the next one clears it.
         menu = next((k for k, (_, data) in enumerate(frames) if b"Quit!" in data), None)
