@@ -1,6 +1,7 @@
 #include "platform/render/picture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <utility>
 
@@ -58,6 +59,11 @@ void ComposeText(const Machine& m, Picture& out) {
   if (!out.cursor_visible) out.cursor_first = out.cursor_last = 0;
 }
 
+uint64_t NewPixelsId() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
 void ComposeChunky(const Machine& m, int width, int height, Picture& out) {
   out.width = width;
   out.height = height;
@@ -100,17 +106,23 @@ bool Picture::Blinks() const {
   return std::any_of(cells.begin(), cells.end(), [](const PictureCell& c) { return c.blink; });
 }
 
-void ComposePicture(const Machine& m, Picture& out) {
+void ComposePalette(const Machine& m, Picture& out) {
   for (size_t i = 0; i < 256; ++i) out.rgb[i] = DacRgb(m.dac[i]);
   for (int c = 0; c < 16; ++c) out.colour_entries[static_cast<size_t>(c)] = PaletteEntry(m, c);
+}
+
+void ComposePicture(const Machine& m, Picture& out) {
+  ComposePalette(m, out);
   out.text = !IsGraphicsMode(m.mode);
   out.aspect_w = 4, out.aspect_h = 3;
   if (out.text) {
     ComposeText(m, out);
     out.width = out.height = 0;
     out.pixels.clear();
+    out.pixels_id.value = 0;
     return;
   }
+  out.pixels_id.value = NewPixelsId();
   out.cells = {};
   out.cursor_visible = false;
   out.cursor_x = out.cursor_y = out.cursor_first = out.cursor_last = 0;
@@ -163,6 +175,20 @@ bool PictureSource::Same(const Machine& m) const {
   if (pixels) return size == pixels_.size() && std::memcmp(pixels, pixels_.data(), size) == 0;
   return m.cells == cells_ && m.cursor_x == cursor_x_ && m.cursor_y == cursor_y_ &&
          m.cursor_shape == cursor_shape_;
+}
+
+PictureSource::Change PictureSource::Compare(const Machine& m) const {
+  if (!kept_ || m.mode != mode_ || m.attrc != attrc_) return Change::kMore;
+  auto [pixels, size] = PixelBytes(m);
+  if (pixels) {
+    if (size != pixels_.size() || std::memcmp(pixels, pixels_.data(), size) != 0)
+      return Change::kMore;
+  } else if (m.cells != cells_ || m.cursor_x != cursor_x_ || m.cursor_y != cursor_y_ ||
+             m.cursor_shape != cursor_shape_) {
+    return Change::kMore;
+  }
+  return std::memcmp(m.dac.data(), dac_.data(), sizeof dac_) == 0 ? Change::kNone
+                                                                  : Change::kPalette;
 }
 
 void PictureSource::Keep(const Machine& m) {

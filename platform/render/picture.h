@@ -58,6 +58,14 @@ struct Picture {
   // Shape on the monitor: the picture's width over its height (4:3, or 1:1
   // for the 256 x 256 mode).
   int aspect_w = 4, aspect_h = 3;
+  // A number that is new whenever ComposePicture gives the picture pixels
+  // (0: none given), so that what was worked out from them may be kept
+  // while it stays; whoever changes the pixels otherwise sets it to 0. It is
+  // no part of what the picture shows, so two pictures compare without it.
+  struct PixelsId {
+    uint64_t value = 0;
+    bool operator==(const PixelsId&) const { return true; }
+  } pixels_id;
 
   // Whether the blink signal changes what shows.
   bool Blinks() const;
@@ -66,6 +74,10 @@ struct Picture {
 };
 
 void ComposePicture(const Machine& m, Picture& out);
+// The same for a machine whose screen differs from the one `out` was
+// composed from by its DAC alone (PictureSource::Compare): the colours are
+// taken again and the rest, the pixels with their number too, stays.
+void ComposePalette(const Machine& m, Picture& out);
 
 // Whether the mode shows pixels (13h, 12h, the 256 x 256 mode), not text.
 bool IsGraphicsMode(int mode);
@@ -84,7 +96,14 @@ PictureBox FitPicture(int area_w, int area_h, int aspect_w, int aspect_h);
 class PictureSource {
  public:
   bool Same(const Machine& m) const;
+  // How the machine's screen differs from the one kept: not at all, by the
+  // DAC alone (a fade, a colour cycle: the pixels or cells are compared and
+  // found the same), or otherwise.
+  enum class Change { kNone, kPalette, kMore };
+  Change Compare(const Machine& m) const;
   void Keep(const Machine& m);
+  // Keep for a change of the DAC alone.
+  void KeepPalette(const Machine& m) { dac_ = m.dac; }
   void Forget() { kept_ = false; }
 
  private:

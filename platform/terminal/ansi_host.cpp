@@ -101,10 +101,19 @@ void AnsiHost::DropFrameRest() {
 void AnsiHost::ComposeFrame(Machine& m, std::string& out) {
   // A machine that shows what it showed at the last frame gives the same
   // view; the renderer then writes nothing, unless it has to repaint.
-  if (!composed_.Same(m)) {
-    ComposePicture(m, picture_);
-    ComposeView(picture_, style_, view_);
-    composed_.Keep(m);
+  switch (composed_.Compare(m)) {
+    case PictureSource::Change::kNone: break;
+    case PictureSource::Change::kPalette:
+      // The pixels stay, and with their number the half cells' entries.
+      ComposePalette(m, picture_);
+      ComposeView(picture_, style_, view_);
+      composed_.KeepPalette(m);
+      break;
+    case PictureSource::Change::kMore:
+      ComposePicture(m, picture_);
+      ComposeView(picture_, style_, view_);
+      composed_.Keep(m);
+      break;
   }
   if (view_rows_ >= kRows) {
     renderer_.Flush(view_, out);

@@ -153,14 +153,6 @@ void AppendColour(ColourMode mode, bool foreground, uint32_t code, SgrParams& p)
 
 }  // namespace
 
-size_t SgrColourBytes(ColourMode mode, uint32_t code) {
-  if (mode == ColourMode::kTrueColour)
-    return 7 + kDecimals[static_cast<size_t>(R(code))].length +
-           kDecimals[static_cast<size_t>(G(code))].length +
-           kDecimals[static_cast<size_t>(B(code))].length;
-  return 5 + kDecimals[code & 255].length;
-}
-
 int Xterm256(uint32_t rgb) {
   int r = R(rgb), g = G(rgb), b = B(rgb);
   int lr = kNearestLevel[r], lg = kNearestLevel[g], lb = kNearestLevel[b];
@@ -321,13 +313,10 @@ char* PutSgr(ColourMode mode, uint32_t fg, uint32_t bg, bool blink, SgrState& s,
 size_t SgrBytes(ColourMode mode, uint32_t fg, uint32_t bg, bool blink, SgrState& s) {
   if (SameSgr(s, fg, bg, blink)) return 0;
   if (s.known && !blink && !s.blink && BackgroundsAsForegrounds(mode)) {
-    // The colours-alone step of PutSgr, counted: CSI, the codes with a ';'
-    // between them, 'm'.
-    size_t bytes = 3;
+    // The colours-alone step of PutSgr, counted.
     const bool set_fg = fg != kAnyColour && fg != s.fg, set_bg = bg != s.bg;
-    if (set_fg) bytes += SgrColourBytes(mode, fg);
-    if (set_bg) bytes += SgrColourBytes(mode, bg);
-    if (set_fg && set_bg) ++bytes;
+    const size_t bytes = SgrColoursBytes(set_fg, set_fg ? SgrColourBytes(mode, fg) : 0, set_bg,
+                                         set_bg ? SgrColourBytes(mode, bg) : 0);
     if (set_fg) s.fg = fg;
     s.bg = bg;
     return bytes;

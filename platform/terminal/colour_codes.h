@@ -138,6 +138,20 @@ char* PutSgr(ColourMode mode, uint32_t fg, uint32_t bg, bool blink, SgrState& st
 size_t SgrBytes(ColourMode mode, uint32_t fg, uint32_t bg, bool blink, SgrState& state);
 // The bytes of one colour's code in an SGR sequence, the ';' before it not
 // counted, on the paths where any colour may be a background.
-size_t SgrColourBytes(ColourMode mode, uint32_t code);
+inline size_t SgrColourBytes(ColourMode mode, uint32_t code) {
+  auto digits = [](uint32_t v) -> size_t { return v >= 100 ? 3 : v >= 10 ? 2 : 1; };
+  if (mode == ColourMode::kTrueColour)
+    return 7 + digits(code >> 16 & 255) + digits(code >> 8 & 255) + digits(code & 255);
+  return 5 + digits(code & 255);
+}
+// The bytes of PutSgr's colours-alone step (from a known state without
+// blink, on those paths): CSI, the codes that change with a ';' between
+// them, 'm'; none when neither colour changes. `fg_bytes` and `bg_bytes` are
+// the codes' SgrColourBytes (looked at only for a colour that changes).
+inline size_t SgrColoursBytes(bool set_fg, size_t fg_bytes, bool set_bg, size_t bg_bytes) {
+  // Without branches: the renderer weighs every cell both ways with it.
+  const size_t f = set_fg ? 1 : 0, b = set_bg ? 1 : 0;
+  return 3 * (f | b) + f * fg_bytes + b * bg_bytes + (f & b);
+}
 
 }  // namespace dos

@@ -63,9 +63,12 @@ void ChooseCellEntries(const Picture& p, CellEntries& out) {
 }
 
 const CellEntries& CellEntryCache::For(const Picture& p) {
-  if (kept_ && p.width == width_ && p.height == height_ && p.pixels == pixels_) return entries_;
-  ChooseCellEntries(p, entries_);
-  pixels_ = p.pixels;
+  if (kept_ && p.pixels_id.value != 0 && p.pixels_id.value == pixels_id_) return entries_;
+  if (!kept_ || p.width != width_ || p.height != height_ || p.pixels != pixels_) {
+    ChooseCellEntries(p, entries_);
+    pixels_ = p.pixels;
+  }
+  pixels_id_ = p.pixels_id.value;
   width_ = p.width;
   height_ = p.height;
   kept_ = true;

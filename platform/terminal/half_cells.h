@@ -46,8 +46,9 @@ void ChooseCellEntries(const Picture& picture, CellEntries& out);
 
 // The entries of the last picture asked for, kept with the pixels they were
 // chosen from: while the pixels stay as they were (a fade, the plasma's
-// colour cycling: only the palette moves) they are given again at the cost
-// of a comparison. A copy starts empty, as a copied view does not need them.
+// colour cycling: only the palette moves) they are given again, at no cost
+// for the same pixels' number (picture.h) and else at the cost of a
+// comparison. A copy starts empty, as a copied view does not need them.
 class CellEntryCache {
  public:
   CellEntryCache() = default;
@@ -59,6 +60,7 @@ class CellEntryCache {
  private:
   CellEntries entries_;
   std::vector<uint8_t> pixels_;
+  uint64_t pixels_id_ = 0;
   int width_ = 0, height_ = 0;
   bool kept_ = false;
 };

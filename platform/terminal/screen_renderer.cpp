@@ -63,32 +63,119 @@ bool ScreenRenderer::TurnedOver(const TermCell& c) const {
   return MayTurn(c) && Matches(sgr_, c.bg, c.fg) > Matches(sgr_, c.fg, c.bg);
 }
 
+// Whether a cell differs from another, with a single test.
+bool Differs(const TermCell& a, const TermCell& b) {
+  return ((a.ch ^ b.ch) | (a.blink ^ b.blink) | (a.fg ^ b.fg) | (a.bg ^ b.bg)) != 0;
+}
+
+void ScreenRenderer::FindChanged(const TermView& view) {
+  const size_t end = static_cast<size_t>(rows_ * kColumns);
+  if (!valid_) {
+    for (size_t i = 0; i < end; ++i) changed_[i] = static_cast<uint16_t>(i);
+    changed_count_ = end;
+    return;
+  }
+  // Every cell is noted and the count moves on only for a changed one, so
+  // that the scan does not branch on what the cells hold.
+  size_t n = 0;
+  for (size_t i = 0; i < end; ++i) {
+    changed_[n] = static_cast<uint16_t>(i);
+    n += Differs(shown_.cells[i], view.cells[i]) ? 1 : 0;
+  }
+  changed_count_ = n;
+}
+
+// A cell that may be turned, with two colours, after states that are all
+// known and without blink (the step of almost every cell of a picture): it
+// leaves the two states of its two ways up, each reached the cheapest way
+// from the states before (of two as cheap, the first). Every candidate is
+// weighed before `now` is written, field by field.
+void ScreenRenderer::StepBothWays(const TermCell& c, std::array<TurnStep, 2>& now, int& n,
+                                  uint8_t& links) const {
+  const size_t fg_bytes = SgrColourBytes(path_.colours, c.fg);
+  const size_t bg_bytes = SgrColourBytes(path_.colours, c.bg);
+  const uint32_t fg0 = now[0].state.fg, bg0 = now[0].state.bg;
+  const size_t bytes0 = now[0].bytes;
+  // Upright (fg, bg) and turned (bg, fg), from the first state and the second.
+  size_t up = bytes0 + SgrColoursBytes(c.fg != fg0, fg_bytes, c.bg != bg0, bg_bytes);
+  size_t turned = bytes0 + SgrColoursBytes(c.bg != fg0, bg_bytes, c.fg != bg0, fg_bytes);
+  int up_from = 0, turned_from = 0;
+  if (n > 1) {
+    const uint32_t fg1 = now[1].state.fg, bg1 = now[1].state.bg;
+    const size_t bytes1 = now[1].bytes;
+    const size_t up1 = bytes1 + SgrColoursBytes(c.fg != fg1, fg_bytes, c.bg != bg1, bg_bytes);
+    const size_t turned1 = bytes1 + SgrColoursBytes(c.bg != fg1, bg_bytes, c.fg != bg1, fg_bytes);
+    up_from = up1 < up ? 1 : 0;
+    up = up1 < up ? up1 : up;
+    turned_from = turned1 < turned ? 1 : 0;
+    turned = turned1 < turned ? turned1 : turned;
+  }
+  now[0].state.known = now[1].state.known = true;
+  now[0].state.blink = now[1].state.blink = false;
+  now[0].state.fg = c.fg;
+  now[0].state.bg = c.bg;
+  now[0].bytes = up;
+  now[1].state.fg = c.bg;
+  now[1].state.bg = c.fg;
+  now[1].bytes = turned;
+  links = static_cast<uint8_t>(up_from | (turned_from | 2) << 2);
+  n = 2;
+}
+
+// A blank without blink after the same states: each keeps its foreground
+// and takes the blank's background; two that become the same are one, the
+// cheaper (of two as cheap, the first).
+void ScreenRenderer::StepBlank(const TermCell& c, std::array<TurnStep, 2>& now, int& n,
+                               uint8_t& links) const {
+  const size_t bg_bytes = SgrColourBytes(path_.colours, c.bg);
+  const size_t bytes0 = now[0].bytes + SgrColoursBytes(false, 0, c.bg != now[0].state.bg, bg_bytes);
+  now[0].state.bg = c.bg;
+  now[0].bytes = bytes0;
+  links = 0;
+  if (n == 1) return;
+  const size_t bytes1 = now[1].bytes + SgrColoursBytes(false, 0, c.bg != now[1].state.bg, bg_bytes);
+  if (now[1].state.fg == now[0].state.fg) {
+    if (bytes1 < bytes0) now[0].bytes = bytes1, links = 1;
+    n = 1;
+    return;
+  }
+  now[1].state.bg = c.bg;
+  now[1].bytes = bytes1;
+  links = 1 << 2;
+}
+
 void ScreenRenderer::PlanTurns(const TermView& view) {
-  turns_.fill(false);
   if (!may_turn_) return;
   // The cheapest way to each SGR state a cell may leave; a cell that may be
   // turned leaves one of two, and one that may not leaves as many as there
   // were before it (a blank keeps the foreground), so two are kept at most.
   // Each cell keeps only the links back: for either state, which state
   // before it led there and whether it was turned.
-  links_.clear();
-  step_cell_.clear();
   std::array<TurnStep, 2> now{};
   now[0].state = sgr_;
   int n = 1;
   const ColourMode mode = path_.colours;
-  const size_t end = static_cast<size_t>(rows_ * kColumns);
-  for (size_t i = 0; i < end; ++i) {
-    const TermCell& c = view.cells[i];
-    if (valid_ && shown_.cells[i] == c) continue;
+  for (size_t step = 0; step < changed_count_; ++step) {
+    const TermCell& c = view.cells[changed_[step]];
     const bool may = MayTurn(c);
+    uint8_t& links = links_[step];
+    const bool colours_alone = now[0].state.known && !now[0].state.blink &&
+                               (n == 1 || (now[1].state.known && !now[1].state.blink));
+    if (colours_alone && may && c.fg != c.bg) {
+      StepBothWays(c, now, n, links);
+      continue;
+    }
+    if (colours_alone && c.fg == kAnyColour && !c.blink) {
+      StepBlank(c, now, n, links);
+      continue;
+    }
     // A cell that may turn changes colours alone (it has a foreground, no
     // blink, and either colour may be the background): its codes' bytes
     // are counted once and added up for each way.
     const size_t fg_bytes = may ? SgrColourBytes(mode, c.fg) : 0;
     const size_t bg_bytes = may ? SgrColourBytes(mode, c.bg) : 0;
     std::array<TurnStep, 2> next{};
-    uint8_t links = 0;
+    links = 0;
     int m = 0;
     for (int k = 0; k < n; ++k)
       for (int w = 0; w < (may ? 2 : 1); ++w) {
@@ -97,10 +184,8 @@ void ScreenRenderer::PlanTurns(const TermView& view) {
         const uint32_t fg = turned ? c.bg : c.fg, bg = turned ? c.fg : c.bg;
         TurnStep s{from.state, from.bytes};
         if (may && from.state.known && !from.state.blink) {
-          const bool set_fg = fg != from.state.fg, set_bg = bg != from.state.bg;
-          if (set_fg || set_bg)
-            s.bytes += 3 + (set_fg ? (turned ? bg_bytes : fg_bytes) : 0) +
-                       (set_bg ? (turned ? fg_bytes : bg_bytes) : 0) + (set_fg && set_bg ? 1 : 0);
+          s.bytes += SgrColoursBytes(fg != from.state.fg, turned ? bg_bytes : fg_bytes,
+                                     bg != from.state.bg, turned ? fg_bytes : bg_bytes);
           s.state.fg = fg;
           s.state.bg = bg;
         } else {
@@ -117,16 +202,13 @@ void ScreenRenderer::PlanTurns(const TermView& view) {
         next[static_cast<size_t>(j)] = s;
         links = static_cast<uint8_t>((links & ~(3 << (2 * j))) | (k | (turned ? 2 : 0)) << (2 * j));
       }
-    links_.push_back(links);
-    step_cell_.push_back(static_cast<uint16_t>(i));
     now = next;
     n = m;
   }
-  if (links_.empty()) return;
   int k = n > 1 && now[1].bytes < now[0].bytes ? 1 : 0;
-  for (size_t t = links_.size(); t-- > 0;) {
+  for (size_t t = changed_count_; t-- > 0;) {
     const int link = links_[t] >> (2 * k) & 3;
-    turns_[step_cell_[t]] = (link & 2) != 0;
+    turns_[changed_[t]] = (link & 2) != 0;
     k = link & 1;
   }
 }
@@ -203,7 +285,7 @@ char* ScreenRenderer::PutLastCell(const TermView& view, char* out) {
   constexpr int kCol = kColumns - 1;
   const size_t last = static_cast<size_t>(rows_ * kColumns - 1);
   out = MoveTo(view, kRow, kCol - 1, out);
-  out = PutCell(view.cells[last], turns_[last], out);
+  out = PutCell(view.cells[last], may_turn_ && turns_[last], out);
   out = Put(out, "\x1b[");
   out = PutDecimal(out, kRow + 1);
   *out++ = ';';
@@ -288,35 +370,33 @@ void ScreenRenderer::Flush(const TermView& view, std::string& out) {
   cuts_.clear();
   cut_cells_.clear();
   before_valid_ = valid_;
+  FindChanged(view);
   PlanTurns(view);
   // The cells go to `out` after what it holds now: a cut is an offset there.
   const size_t cells_at = out.size();
   size_t last_cut = cells_at;
   const size_t last = static_cast<size_t>(rows_ * kColumns - 1);
-  for (int row = 0; row < rows_; ++row)
-    for (int col = 0; col < kColumns; ++col) {
-      const size_t i = static_cast<size_t>(row * kColumns + col);
-      const TermCell& want = view.cells[i];
-      if (valid_ && shown_.cells[i] == want) {
-        ++cells_skipped;
-        continue;
-      }
-      if (path_.last_cell_scrolls && i == last) {
-        at = PutLastCell(view, at);
-      } else {
-        if (!cursor_known_ || cur_row_ != row || cur_col_ != col) at = MoveTo(view, row, col, at);
-        at = PutCell(want, turns_[i], at);
-      }
-      const size_t written = cells_at + static_cast<size_t>(at - begin);
-      if (written - last_cut >= kCutBytes && i + 1 < last + 1) {
-        if (cuts_.empty()) before_ = shown_.cells;  // from the next cell on, as they were
-        last_cut = written;
-        cuts_.push_back(last_cut);
-        cut_cells_.push_back(i + 1);
-      }
-      shown_.cells[i] = want;
-      ++cells_written;
+  for (size_t step = 0; step < changed_count_; ++step) {
+    const size_t i = changed_[step];
+    const int row = static_cast<int>(i) / kColumns, col = static_cast<int>(i) % kColumns;
+    const TermCell& want = view.cells[i];
+    if (path_.last_cell_scrolls && i == last) {
+      at = PutLastCell(view, at);
+    } else {
+      if (!cursor_known_ || cur_row_ != row || cur_col_ != col) at = MoveTo(view, row, col, at);
+      at = PutCell(want, may_turn_ && turns_[i], at);
     }
+    const size_t written = cells_at + static_cast<size_t>(at - begin);
+    if (written - last_cut >= kCutBytes && i + 1 < last + 1) {
+      if (cuts_.empty()) before_ = shown_.cells;  // from the next cell on, as they were
+      last_cut = written;
+      cuts_.push_back(last_cut);
+      cut_cells_.push_back(i + 1);
+    }
+    shown_.cells[i] = want;
+  }
+  cells_written = static_cast<int>(changed_count_);
+  cells_skipped = rows_ * kColumns - cells_written;
   if (out.size() == body && at == begin && valid_ && CursorSame(view)) {
     out.resize(start);
     return;

@@ -25,6 +25,7 @@
 // written in the path's glyph encoding.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -79,8 +80,10 @@ class ScreenRenderer {
   bool MayTurn(const TermCell& c) const;
   uint8_t GlyphToWrite(const TermCell& c) const;
   bool WritesWithoutSgr(const TermCell& c) const;
-  // Chooses the way up of each cell of `view` that the flush writes (those
-  // that differ from what is shown), into turns_.
+  // The cells of `view` that the flush writes (those that differ from what
+  // is shown, or all of them), in order, into changed_.
+  void FindChanged(const TermView& view);
+  // Chooses the way up of each of them, into turns_.
   void PlanTurns(const TermView& view);
   // The cells and the cursor are written into frame_, which has room for a
   // whole screen of them; each step gives the end of what it wrote.
@@ -111,13 +114,17 @@ class ScreenRenderer {
   bool cursor_state_known_ = false;
   CursorShape cursor_state_ = CursorShape::kHidden;
   std::vector<char> frame_;
-  std::array<bool, kCells> turns_{};  // the plan of the current flush
+  std::array<uint16_t, kCells> changed_{};  // the cells the current flush writes
+  size_t changed_count_ = 0;
+  std::array<bool, kCells> turns_{};  // the plan of the current flush, for those cells
   struct TurnStep {
     SgrState state;
     size_t bytes = 0;
   };
-  std::vector<uint8_t> links_;  // a cell's two ways back (PlanTurns)
-  std::vector<uint16_t> step_cell_;
+  std::array<uint8_t, kCells> links_{};  // each written cell's two ways back (PlanTurns)
+  // PlanTurns' two commonest steps.
+  void StepBothWays(const TermCell& c, std::array<TurnStep, 2>& now, int& n, uint8_t& links) const;
+  void StepBlank(const TermCell& c, std::array<TurnStep, 2>& now, int& n, uint8_t& links) const;
 };
 
 }  // namespace dos

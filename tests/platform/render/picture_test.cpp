@@ -132,6 +132,22 @@ TEST(PictureSource, SameExactlyWhenThePictureIsTheSame) {
     c.change(*m);
     ComposePicture(*m, after);
     EXPECT_EQ(source.Same(*m), after == before) << c.what;
+    // Compare tells a change of the DAC alone, after which the picture
+    // needs its colours alone taken again.
+    Picture recoloured = before;
+    recoloured.rgb = after.rgb;
+    const PictureSource::Change change = after == before       ? PictureSource::Change::kNone
+                                         : after == recoloured ? PictureSource::Change::kPalette
+                                                               : PictureSource::Change::kMore;
+    EXPECT_EQ(source.Compare(*m), change) << c.what;
+    if (change == PictureSource::Change::kPalette) {
+      Picture palette_only = before;
+      ComposePalette(*m, palette_only);
+      EXPECT_TRUE(palette_only == after) << c.what;
+      EXPECT_EQ(palette_only.pixels_id.value, before.pixels_id.value) << c.what;
+      source.KeepPalette(*m);
+      EXPECT_EQ(source.Compare(*m), PictureSource::Change::kNone) << c.what;
+    }
     source.Forget();
     EXPECT_FALSE(source.Same(*m)) << c.what;
   }

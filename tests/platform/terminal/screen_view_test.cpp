@@ -128,6 +128,14 @@ TEST(HalfCells, AViewKeepsTheEntriesOfItsPixelsOnly) {
   m->dac[15] = {63, 0, 0};
   ComposePicture(*m, p);
   EXPECT_TRUE(same(p)) << "a palette change";
+  m->dac[15] = {0, 63, 0};
+  ComposePalette(*m, p);
+  EXPECT_TRUE(same(p)) << "a palette change, the pixels kept with their number";
+  const size_t by_hand = 320 * 100 + 160;  // a half cell of its own
+  p.pixels[by_hand] = p.pixels[by_hand + 1] = p.pixels[by_hand + 320] = 15;
+  p.pixels_id.value = 0;
+  EXPECT_TRUE(same(p)) << "pixels changed by hand, without a number";
+  EXPECT_EQ(cache.For(p).halves[25 * 80 + 40], 15);
   m->frame[5] = 0;
   m->frame[320 * 199 + 319] = 9;
   ComposePicture(*m, p);
