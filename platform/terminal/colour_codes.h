@@ -139,7 +139,7 @@ size_t SgrBytes(ColourMode mode, uint32_t fg, uint32_t bg, bool blink, SgrState&
 // The bytes of one colour's code in an SGR sequence, the ';' before it not
 // counted, on the paths where any colour may be a background.
 inline size_t SgrColourBytes(ColourMode mode, uint32_t code) {
-  auto digits = [](uint32_t v) -> size_t { return v >= 100 ? 3 : v >= 10 ? 2 : 1; };
+  auto digits = [](uint32_t v) -> size_t { return 1 + (v >= 10 ? 1 : 0) + (v >= 100 ? 1 : 0); };
   if (mode == ColourMode::kTrueColour)
     return 7 + digits(code >> 16 & 255) + digits(code >> 8 & 255) + digits(code & 255);
   return 5 + digits(code & 255);

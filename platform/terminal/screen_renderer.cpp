@@ -90,10 +90,10 @@ void ScreenRenderer::FindChanged(const TermView& view) {
 // leaves the two states of its two ways up, each reached the cheapest way
 // from the states before (of two as cheap, the first). Every candidate is
 // weighed before `now` is written, field by field.
-void ScreenRenderer::StepBothWays(const TermCell& c, std::array<TurnStep, 2>& now, int& n,
-                                  uint8_t& links) const {
-  const size_t fg_bytes = SgrColourBytes(path_.colours, c.fg);
-  const size_t bg_bytes = SgrColourBytes(path_.colours, c.bg);
+inline void ScreenRenderer::StepBothWays(ColourMode mode, const TermCell& c,
+                                         std::array<TurnStep, 2>& now, int& n, uint8_t& links) {
+  const size_t fg_bytes = SgrColourBytes(mode, c.fg);
+  const size_t bg_bytes = SgrColourBytes(mode, c.bg);
   const uint32_t fg0 = now[0].state.fg, bg0 = now[0].state.bg;
   const size_t bytes0 = now[0].bytes;
   // Upright (fg, bg) and turned (bg, fg), from the first state and the second.
@@ -125,9 +125,9 @@ void ScreenRenderer::StepBothWays(const TermCell& c, std::array<TurnStep, 2>& no
 // A blank without blink after the same states: each keeps its foreground
 // and takes the blank's background; two that become the same are one, the
 // cheaper (of two as cheap, the first).
-void ScreenRenderer::StepBlank(const TermCell& c, std::array<TurnStep, 2>& now, int& n,
-                               uint8_t& links) const {
-  const size_t bg_bytes = SgrColourBytes(path_.colours, c.bg);
+inline void ScreenRenderer::StepBlank(ColourMode mode, const TermCell& c,
+                                      std::array<TurnStep, 2>& now, int& n, uint8_t& links) {
+  const size_t bg_bytes = SgrColourBytes(mode, c.bg);
   const size_t bytes0 = now[0].bytes + SgrColoursBytes(false, 0, c.bg != now[0].state.bg, bg_bytes);
   now[0].state.bg = c.bg;
   now[0].bytes = bytes0;
@@ -162,11 +162,11 @@ void ScreenRenderer::PlanTurns(const TermView& view) {
     const bool colours_alone = now[0].state.known && !now[0].state.blink &&
                                (n == 1 || (now[1].state.known && !now[1].state.blink));
     if (colours_alone && may && c.fg != c.bg) {
-      StepBothWays(c, now, n, links);
+      StepBothWays(mode, c, now, n, links);
       continue;
     }
     if (colours_alone && c.fg == kAnyColour && !c.blink) {
-      StepBlank(c, now, n, links);
+      StepBlank(mode, c, now, n, links);
       continue;
     }
     // A cell that may turn changes colours alone (it has a foreground, no

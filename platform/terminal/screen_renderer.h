@@ -123,8 +123,10 @@ class ScreenRenderer {
   };
   std::array<uint8_t, kCells> links_{};  // each written cell's two ways back (PlanTurns)
   // PlanTurns' two commonest steps.
-  void StepBothWays(const TermCell& c, std::array<TurnStep, 2>& now, int& n, uint8_t& links) const;
-  void StepBlank(const TermCell& c, std::array<TurnStep, 2>& now, int& n, uint8_t& links) const;
+  static void StepBothWays(ColourMode mode, const TermCell& c, std::array<TurnStep, 2>& now, int& n,
+                           uint8_t& links);
+  static void StepBlank(ColourMode mode, const TermCell& c, std::array<TurnStep, 2>& now, int& n,
+                        uint8_t& links);
 };
 
 }  // namespace dos
