@@ -251,10 +251,6 @@ CellCodes ReduceColours(ColourMode mode, uint32_t fg_rgb, uint32_t bg_rgb) {
   return c;
 }
 
-bool SameSgr(const SgrState& s, uint32_t fg, uint32_t bg, bool blink) {
-  return s.known && s.blink == blink && s.bg == bg && (fg == kAnyColour || fg == s.fg);
-}
-
 void AppendSgr(ColourMode mode, uint32_t fg, uint32_t bg, bool blink, SgrState& s,
                std::string& out) {
   char sgr[kMaxSgrBytes];

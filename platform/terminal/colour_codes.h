@@ -125,7 +125,9 @@ struct SgrState {
 };
 
 // Whether a cell of these codes can be written without an SGR change.
-bool SameSgr(const SgrState& state, uint32_t fg, uint32_t bg, bool blink);
+inline bool SameSgr(const SgrState& s, uint32_t fg, uint32_t bg, bool blink) {
+  return s.known && s.blink == blink && s.bg == bg && (fg == kAnyColour || fg == s.fg);
+}
 
 // Appends the SGR sequence (if any) that sets these codes, and records them.
 void AppendSgr(ColourMode mode, uint32_t fg, uint32_t bg, bool blink, SgrState& state,

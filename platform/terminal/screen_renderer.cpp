@@ -308,7 +308,13 @@ void ScreenRenderer::CutAt(size_t offset, std::string& out) {
     // A cell the terminal never got from this renderer matches no view.
     TermCell unknown;
     unknown.bg = kAnyColour;
-    for (size_t i = from; i < kCells; ++i) shown_.cells[i] = before_valid_ ? before_[i] : unknown;
+    if (!before_valid_) {
+      for (size_t i = from; i < kCells; ++i) shown_.cells[i] = unknown;
+    } else {
+      // The cells it wrote after its first cut, as they were.
+      for (size_t step = cut_step_; step < changed_count_; ++step)
+        if (changed_[step] >= from) shown_.cells[changed_[step]] = before_[step];
+    }
     sgr_.known = false;
     cursor_known_ = false;
     row_end_ = false;
@@ -388,11 +394,12 @@ void ScreenRenderer::Flush(const TermView& view, std::string& out) {
     }
     const size_t written = cells_at + static_cast<size_t>(at - begin);
     if (written - last_cut >= kCutBytes && i + 1 < last + 1) {
-      if (cuts_.empty()) before_ = shown_.cells;  // from the next cell on, as they were
+      if (cuts_.empty()) cut_step_ = step + 1;
       last_cut = written;
       cuts_.push_back(last_cut);
       cut_cells_.push_back(i + 1);
     }
+    if (!cuts_.empty()) before_[step] = shown_.cells[i];
     shown_.cells[i] = want;
   }
   cells_written = static_cast<int>(changed_count_);

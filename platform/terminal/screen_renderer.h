@@ -98,11 +98,13 @@ class ScreenRenderer {
   OutputPath path_;
   bool may_turn_;  // any colour can be a background, and the glyphs have both halves
   int rows_ = kRows;
-  // The last flush's cuts, the first cell after each, and the cells as they
-  // were before it (kept from its first cut on).
+  // The last flush's cuts, the first cell after each, and the cells it wrote
+  // as they were before it (of each step from the one after the first cut
+  // on, the cell of changed_ at that step).
   std::vector<size_t> cuts_;
   std::vector<size_t> cut_cells_;
   std::array<TermCell, kCells> before_{};
+  size_t cut_step_ = 0;
   bool before_valid_ = false;
   PaletteSlots palette_;
   TermView shown_;
