@@ -81,7 +81,11 @@ void PacedWriter::Release(int64_t now_us) {
         return;
     }
     const size_t before = queue_.size();
-    Queue(std::string_view(rest_).substr(rest_at_, end - rest_at_));
+    if (!encode_ && queue_.empty() && rest_at_ == 0 && end == rest_.size()) {
+      queue_.swap(rest_);  // the whole frame at once, as it is: not copied
+    } else {
+      Queue(std::string_view(rest_).substr(rest_at_, end - rest_at_));
+    }
     rest_at_ = end;
     if (answering_) {
       Queue(kQuery);
