@@ -32,15 +32,19 @@ void PixelPath::Frame(const Picture& p, int64_t now_us, std::string& out, size_t
   const bool kitty = choice_.protocol == PixelProtocol::kKitty;
   // A sixel image that reaches the bottom row scrolls the screen: it keeps
   // to the rows above.
-  PlaceInCells(p, choice_.cell_w, choice_.cell_h, kitty ? choice_.rows : choice_.rows - 1, !kitty,
-               image_);
+  const int cell_rows = kitty ? choice_.rows : choice_.rows - 1;
+  PlaceInCells(p, choice_.cell_w, choice_.cell_h, cell_rows,
+               kitty ? PixelScale::kOwn : PixelScale::kToCells, image_);
   // Strips of whole cell rows; a kitty strip's rows of the picture are whole
-  // too (the terminal scales each strip to its cells). A strip costs more
-  // than its pixels (a sixel image its colour registers): a strip's pixels
-  // are at least as many bytes.
-  const int step = kitty ? image_.rows / std::gcd(image_.rows, image_.height) : 1;
+  // too (the terminal scales each strip to its cells), and where the
+  // picture's rows fall on too few cell rows for the strips wanted, the
+  // image is the cells' height. A strip costs more than its pixels (a sixel
+  // image its colour registers): a strip's pixels are at least as many
+  // bytes.
+  int step = kitty ? image_.rows / std::gcd(image_.rows, image_.height) : 1;
   int rows = image_.rows;
-  if (last_image_bytes_ > piece_bytes) {
+  const bool in_pieces = last_image_bytes_ > piece_bytes;
+  if (in_pieces) {
     size_t cost = 0;
     if (!kitty) {
       strip_.width = image_.width;
@@ -53,11 +57,16 @@ void PixelPath::Frame(const Picture& p, int64_t now_us, std::string& out, size_t
     }
     const size_t pixels = last_image_bytes_ - std::min(last_image_bytes_, last_strips_ * cost);
     const size_t want = std::max(piece_bytes > cost ? piece_bytes - cost : 0, cost);
-    if (pixels > want)
-      rows =
-          std::max(step, static_cast<int>(static_cast<double>(image_.rows) *
-                                          static_cast<double>(want) / static_cast<double>(pixels)) /
-                             step * step);
+    if (pixels > want) {
+      const int wanted =
+          std::max(1, static_cast<int>(static_cast<double>(image_.rows) *
+                                       static_cast<double>(want) / static_cast<double>(pixels)));
+      if (wanted < step) {
+        PlaceInCells(p, choice_.cell_w, choice_.cell_h, cell_rows, PixelScale::kCellRows, image_);
+        step = 1;
+      }
+      rows = std::max(step, wanted / step * step);
+    }
   }
   const size_t image_start = out.size();
   const int strips = (image_.rows + rows - 1) / rows;
@@ -85,7 +94,7 @@ void PixelPath::Frame(const Picture& p, int64_t now_us, std::string& out, size_t
     std::snprintf(move, sizeof move, "\x1b[%d;%dH", img->row + 1, img->column + 1);
     out += move;
     if (kitty) {
-      AppendKittyImage(*img, out, k);
+      AppendKittyImage(*img, out, k, in_pieces ? kKittySmallLevel : kKittyFastLevel);
     } else {
       AppendSixel(*img, choice_.registers, out);
     }

@@ -13,7 +13,9 @@
 // Frames are also paced by the terminal's answers (paced_writer.h): where
 // the writer's window is smaller than a frame (a slow link), the picture
 // goes out as horizontal strips of whole cell rows, each an image of its own
-// at its row (a kitty strip covers whole rows of the picture too), so that
+// at its row (a kitty strip covers whole rows of the picture too, or of the
+// picture made the cells' height where its rows do not fall on cell rows
+// often enough), so that
 // the frame can go out in pieces and be cut between them; a frame that was
 // cut is drawn whole again. The first frame after text clears the cells to
 // black, so that the bars beside a 4:3 or square picture are black; when
