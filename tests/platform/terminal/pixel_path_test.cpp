@@ -206,7 +206,8 @@ TEST(PixelImages, ReadBackAsThePictureScaledToTheCells) {
 // last, so its kitty strips are 16 rows a cell row of the picture made 400
 // rows high (row y the picture's row y * 256 / 400), the picture's width
 // still, each for the terminal to scale to its 50 cells by its rows. A frame
-// that was cut is drawn again.
+// that was cut is drawn again. The first frame, whose size is not known
+// before, goes in strips as well.
 TEST(PixelImages, StripsMakeTheSameImageAsOne) {
   struct Case {
     PixelProtocol protocol;
@@ -263,6 +264,11 @@ TEST(PixelImages, StripsMakeTheSameImageAsOne) {
     striped.CutAt();
     striped.Frame(p, 0, again);
     EXPECT_EQ(testing::pixels::ReadImages(again).size(), 1u) << "a cut frame is drawn again";
+    PixelPath fresh;
+    fresh.Choose({c.protocol, 8, 16, 256});
+    std::string cold;
+    fresh.Frame(p, 0, cold, first.size() / 6);
+    EXPECT_GE(testing::pixels::ReadImages(cold).size(), 4u) << "the first frame goes in strips too";
   }
 }
 
