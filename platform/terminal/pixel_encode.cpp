@@ -119,11 +119,12 @@ void AppendSixel(const PixelImage& img, int registers, std::string& out) {
   if (registers >= 256 && SIXEL_SUCCEEDED(status)) DropUnusedRegisters(img, out, start);
 }
 
-void AppendKittyImage(const PixelImage& img, std::string& out, int strip) {
+void AppendKittyImage(const PixelImage& img, std::string& out, int strip, int level) {
   const std::vector<unsigned char> rgb = Rgb(img);
   uLongf packed_size = compressBound(static_cast<uLong>(rgb.size()));
   std::vector<unsigned char> packed(packed_size);
-  if (compress2(packed.data(), &packed_size, rgb.data(), static_cast<uLong>(rgb.size()), 1) != Z_OK)
+  if (compress2(packed.data(), &packed_size, rgb.data(), static_cast<uLong>(rgb.size()), level) !=
+      Z_OK)
     return;
   const std::string b64 = Base64(packed.data(), packed_size);
   char head[128];

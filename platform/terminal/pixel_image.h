@@ -4,7 +4,9 @@
 // the nearest cell.
 // Scaled, each pixel is the picture's pixel it falls on (no smoothing, as
 // the window shows it); a terminal that scales images itself gets the
-// picture at its own size with the cells it is to cover.
+// picture at its own size with the cells it is to cover, or at its own
+// width and the cells' height, so that each cell row holds whole rows of the
+// image (the square mode's 256 rows fall on no cell row of 25 but the last).
 #pragma once
 
 #include <array>
@@ -23,10 +25,15 @@ struct PixelImage {
   std::array<uint32_t, 256> rgb{};  // the DAC, 0xRRGGBB
 };
 
+enum class PixelScale {
+  kOwn,       // the picture's own size
+  kToCells,   // the terminal's pixels
+  kCellRows,  // the picture's own width, the cells' pixels high
+};
+
 // `picture` is a graphics mode's; cells of cell_w x cell_h pixels, of which
-// the image may cover `rows` from the top. `scaled`: in the terminal's
-// pixels, else at the picture's own size.
-void PlaceInCells(const Picture& picture, int cell_w, int cell_h, int rows, bool scaled,
+// the image may cover `rows` from the top.
+void PlaceInCells(const Picture& picture, int cell_w, int cell_h, int rows, PixelScale scale,
                   PixelImage& out);
 
 }  // namespace dos

@@ -20,6 +20,7 @@ constexpr char kClearCells[] = "\x1b[0;40m\x1b[H\x1b[2J\x1b[0m";
 void PixelPath::Choose(const PixelChoice& choice) {
   choice_ = choice;
   showing_ = false;
+  last_image_bytes_ = 0;
   kitty_strips_ = 0;
 }
 
@@ -32,15 +33,19 @@ void PixelPath::Frame(const Picture& p, int64_t now_us, std::string& out, size_t
   const bool kitty = choice_.protocol == PixelProtocol::kKitty;
   // A sixel image that reaches the bottom row scrolls the screen: it keeps
   // to the rows above.
-  PlaceInCells(p, choice_.cell_w, choice_.cell_h, kitty ? choice_.rows : choice_.rows - 1, !kitty,
-               image_);
+  const int cell_rows = kitty ? choice_.rows : choice_.rows - 1;
+  PlaceInCells(p, choice_.cell_w, choice_.cell_h, cell_rows,
+               kitty ? PixelScale::kOwn : PixelScale::kToCells, image_);
   // Strips of whole cell rows; a kitty strip's rows of the picture are whole
-  // too (the terminal scales each strip to its cells). A strip costs more
-  // than its pixels (a sixel image its colour registers): a strip's pixels
-  // are at least as many bytes.
-  const int step = kitty ? image_.rows / std::gcd(image_.rows, image_.height) : 1;
+  // too (the terminal scales each strip to its cells), and where the
+  // picture's rows fall on too few cell rows for the strips wanted, the
+  // image is the cells' height. A strip costs more than its pixels (a sixel
+  // image its colour registers): a strip's pixels are at least as many
+  // bytes.
+  int step = kitty ? image_.rows / std::gcd(image_.rows, image_.height) : 1;
   int rows = image_.rows;
-  if (last_image_bytes_ > piece_bytes) {
+  bool in_pieces = last_image_bytes_ > piece_bytes;
+  if (in_pieces) {
     size_t cost = 0;
     if (!kitty) {
       strip_.width = image_.width;
@@ -53,22 +58,32 @@ void PixelPath::Frame(const Picture& p, int64_t now_us, std::string& out, size_t
     }
     const size_t pixels = last_image_bytes_ - std::min(last_image_bytes_, last_strips_ * cost);
     const size_t want = std::max(piece_bytes > cost ? piece_bytes - cost : 0, cost);
-    if (pixels > want)
-      rows =
-          std::max(step, static_cast<int>(static_cast<double>(image_.rows) *
-                                          static_cast<double>(want) / static_cast<double>(pixels)) /
-                             step * step);
+    if (pixels > want) {
+      const int wanted =
+          std::max(1, static_cast<int>(static_cast<double>(image_.rows) *
+                                       static_cast<double>(want) / static_cast<double>(pixels)));
+      if (wanted < step) {
+        PlaceInCells(p, choice_.cell_w, choice_.cell_h, cell_rows, PixelScale::kCellRows, image_);
+        step = 1;
+      }
+      rows = std::max(step, wanted / step * step);
+    }
   }
+  // The strips' size comes from the last frame's bytes; a strip that comes
+  // out far larger than a piece (the first picture, or one that changed its
+  // look: a fade from black) is made again of fewer rows, as are the strips
+  // after it.
   const size_t image_start = out.size();
-  const int strips = (image_.rows + rows - 1) / rows;
-  for (int k = 0; k < strips; ++k) {
-    const int row0 = k * rows, row1 = std::min(image_.rows, row0 + rows);
+  int strips = 0;
+  std::string strip;
+  for (int row0 = 0; row0 < image_.rows;) {
+    const int row1 = std::min(image_.rows, row0 + rows);
     const int y0 = kitty ? row0 * image_.height / image_.rows : row0 * choice_.cell_h;
-    const int y1 = k + 1 == strips ? image_.height
-                   : kitty         ? row1 * image_.height / image_.rows
-                                   : row1 * choice_.cell_h;
+    const int y1 = row1 == image_.rows ? image_.height
+                   : kitty             ? row1 * image_.height / image_.rows
+                                       : row1 * choice_.cell_h;
     const PixelImage* img = &image_;
-    if (strips > 1) {
+    if (row0 > 0 || row1 < image_.rows) {
       strip_.column = image_.column;
       strip_.row = image_.row + row0;
       strip_.columns = image_.columns;
@@ -80,15 +95,34 @@ void PixelPath::Frame(const Picture& p, int64_t now_us, std::string& out, size_t
                             image_.entries.begin() + static_cast<ptrdiff_t>(y1) * image_.width);
       img = &strip_;
     }
-    if (k > 0) cuts_.push_back(out.size());
     char move[32];
     std::snprintf(move, sizeof move, "\x1b[%d;%dH", img->row + 1, img->column + 1);
-    out += move;
+    strip = move;
     if (kitty) {
-      AppendKittyImage(*img, out, k);
+      AppendKittyImage(*img, strip, strips, in_pieces ? kKittySmallLevel : kKittyFastLevel);
     } else {
-      AppendSixel(*img, choice_.registers, out);
+      AppendSixel(*img, choice_.registers, strip);
     }
+    if (piece_bytes != kAnyPiece && strip.size() > 2 * piece_bytes &&
+        (row1 - row0 > step || step > 1)) {
+      const double fits = static_cast<double>(row1 - row0) * static_cast<double>(piece_bytes) /
+                          static_cast<double>(strip.size());
+      in_pieces = true;
+      if (row1 - row0 == step) {
+        // Kitty strips this small need the cells' height: the frame starts again.
+        PlaceInCells(p, choice_.cell_w, choice_.cell_h, cell_rows, PixelScale::kCellRows, image_);
+        step = 1;
+        out.resize(image_start);
+        cuts_.clear();
+        strips = row0 = 0;
+      }
+      rows = std::max(step, static_cast<int>(fits) / step * step);
+      continue;
+    }
+    if (strips > 0) cuts_.push_back(out.size());
+    out += strip;
+    ++strips;
+    row0 = row1;
   }
   // Kitty strips of a frame before that this one has not replaced.
   if (kitty) {

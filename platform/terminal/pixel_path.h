@@ -13,7 +13,9 @@
 // Frames are also paced by the terminal's answers (paced_writer.h): where
 // the writer's window is smaller than a frame (a slow link), the picture
 // goes out as horizontal strips of whole cell rows, each an image of its own
-// at its row (a kitty strip covers whole rows of the picture too), so that
+// at its row (a kitty strip covers whole rows of the picture too, or of the
+// picture made the cells' height where its rows do not fall on cell rows
+// often enough), so that
 // the frame can go out in pieces and be cut between them; a frame that was
 // cut is drawn whole again. The first frame after text clears the cells to
 // black, so that the bars beside a 4:3 or square picture are black; when
@@ -40,8 +42,9 @@ class PixelPath {
   // Appends the frame for a graphics picture; nothing when it shows already.
   // `now_us` on the host's clock; strips of about `piece_bytes` each where
   // the whole image would be larger.
+  static constexpr size_t kAnyPiece = static_cast<size_t>(-1);
   void Frame(const Picture& picture, int64_t now_us, std::string& out,
-             size_t piece_bytes = static_cast<size_t>(-1));
+             size_t piece_bytes = kAnyPiece);
   // The offsets into the last frame's `out` between its strips.
   const std::vector<size_t>& Cuts() const { return cuts_; }
   // The terminal got the last frame only up to one of its cuts: the rest of
@@ -73,7 +76,7 @@ class PixelPath {
   int64_t not_before_us_ = 0;
   PixelImage image_, strip_;
   std::vector<size_t> cuts_;
-  size_t last_image_bytes_ = 0;  // the last frame's image, all its strips
+  size_t last_image_bytes_ = 0;  // the last frame's image, all its strips (0: none yet)
   size_t last_strips_ = 1;
   int kitty_strips_ = 0;  // the kitty images shown
 };

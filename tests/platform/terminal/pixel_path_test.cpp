@@ -200,17 +200,26 @@ TEST(PixelImages, ReadBackAsThePictureScaledToTheCells) {
 
 // Where the writer's window is small, the picture goes out as strips, each
 // an image of whole cell rows at its row (8 x 16 cells: a sixel strip of
-// 16 pixels a row, a kitty strip of the picture's 8 rows a row); put
-// together they are the one image a fast link gets, and the frame may be
-// cut between them. A frame that was cut is drawn again.
+// 16 pixels a row, a kitty strip of 13h's 8 rows a row); put together they
+// are the one image a fast link gets, and the frame may be cut between
+// them. The square mode's 256 rows fall on no cell row of its 25 but the
+// last, so its kitty strips are 16 rows a cell row of the picture made 400
+// rows high (row y the picture's row y * 256 / 400), the picture's width
+// still, each for the terminal to scale to its 50 cells by its rows. A frame
+// that was cut is drawn again. The first frame, whose size is not known
+// before, goes in strips as well.
 TEST(PixelImages, StripsMakeTheSameImageAsOne) {
   struct Case {
     PixelProtocol protocol;
+    bool square;
     int pixels_a_row;
-  } cases[] = {{PixelProtocol::kSixel, 16}, {PixelProtocol::kKitty, 8}};
+  } cases[] = {{PixelProtocol::kSixel, false, 16},
+               {PixelProtocol::kKitty, false, 8},
+               {PixelProtocol::kKitty, true, 16}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.protocol == PixelProtocol::kSixel ? "sixel" : "kitty");
-    Picture p = Pattern(false);
+    SCOPED_TRACE(std::string(c.square ? "square " : "13h ") +
+                 (c.protocol == PixelProtocol::kSixel ? "sixel" : "kitty"));
+    Picture p = Pattern(c.square);
     PixelPath striped, whole;
     striped.Choose({c.protocol, 8, 16, 256});
     whole.Choose({c.protocol, 8, 16, 256});
@@ -228,21 +237,38 @@ TEST(PixelImages, StripsMakeTheSameImageAsOne) {
       EXPECT_EQ(strips.compare(at, 2, "\x1b["), 0) << "between images";
     DecodedImage joined;
     joined.width = parts[0].image.width;
+    size_t head = 0;
     for (const testing::pixels::PlacedImage& part : parts) {
       EXPECT_EQ(part.column, in_one[0].column);
       EXPECT_EQ(part.row, in_one[0].row + joined.height / c.pixels_a_row) << "at its cell row";
       EXPECT_EQ(part.image.width, joined.width);
+      if (c.protocol == PixelProtocol::kKitty) {
+        head = strips.find("\x1b_Ga=T", head) + 1;
+        const std::string cells = "c=" + std::string(c.square ? "50" : "67") +
+                                  ",r=" + std::to_string(part.image.height / c.pixels_a_row) + ",";
+        EXPECT_EQ(strips.compare(strips.find("c=", head), cells.size(), cells), 0) << cells;
+      }
       joined.rgb.insert(joined.rgb.end(), part.image.rgb.begin(), part.image.rgb.end());
       joined.height += part.image.height;
     }
-    EXPECT_EQ(joined.height, in_one[0].image.height);
-    EXPECT_TRUE(joined.rgb == in_one[0].image.rgb) << "the same pixels";
+    const DecodedImage& all = in_one[0].image;
+    EXPECT_EQ(joined.height, c.square && c.protocol == PixelProtocol::kKitty ? 400 : all.height);
+    int wrong = 0;
+    for (int y = 0; y < joined.height; ++y)
+      for (int x = 0; x < joined.width; ++x)
+        wrong += joined.At(x, y) != all.At(x, y * all.height / joined.height);
+    EXPECT_EQ(wrong, 0) << "the same pixels";
     std::string again;
     striped.Frame(p, 0, again);
     EXPECT_EQ(again, "") << "the picture shows";
     striped.CutAt();
     striped.Frame(p, 0, again);
     EXPECT_EQ(testing::pixels::ReadImages(again).size(), 1u) << "a cut frame is drawn again";
+    PixelPath fresh;
+    fresh.Choose({c.protocol, 8, 16, 256});
+    std::string cold;
+    fresh.Frame(p, 0, cold, first.size() / 6);
+    EXPECT_GE(testing::pixels::ReadImages(cold).size(), 4u) << "the first frame goes in strips too";
   }
 }
 
