@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -393,6 +397,67 @@ TEST_F(Renderer, HalfBlocksLeaveTheColourTheNextCellsNeed) {
        at = written.find("48;2;", at + 1))
     ++backgrounds;
   EXPECT_EQ(backgrounds, 2u) << written.substr(0, 120);
+}
+
+// The ways up of a row of changed half blocks and blanks (the plasma's
+// cells) give the fewest bytes of colour codes that any choice of ways up
+// gives, found by trying every choice; from the colours the screen left.
+TEST(HalfBlockPlan, ChoosesTheFewestColourCodeBytes) {
+  constexpr int kRun = 8;
+  constexpr uint32_t kBase = 0x102030;
+  std::mt19937 random(26);
+  for (ColourMode mode : {ColourMode::kTrueColour, ColourMode::k256}) {
+    const std::vector<uint32_t> colours =
+        mode == ColourMode::k256 ? std::vector<uint32_t>{17, 160, 231, 9}
+                                 : std::vector<uint32_t>{0x000000, 0xFF8000, 0x0A0B0C, kBase};
+    for (int trial = 0; trial < 300; ++trial) {
+      dos::ScreenRenderer renderer({mode, GlyphEncoding::kUtf8, CursorControl::kXterm, true});
+      dos::TermView view;
+      for (dos::TermCell& c : view.cells) c.bg = mode == ColourMode::k256 ? 9 : kBase;
+      view.cells[1].ch = 0xDF;  // the state the screen leaves has a foreground too
+      view.cells[1].fg = colours[random() % colours.size()];
+      std::string out;
+      renderer.Flush(view, out);
+      dos::SgrState start;
+      for (size_t i = 0; i < 2; ++i) {
+        const dos::TermCell& c = view.cells[i];
+        (void)dos::SgrBytes(mode, c.fg, c.bg, false, start);
+      }
+      const size_t at = 5 * kColumns + 3;
+      const dos::TermView before = view;
+      for (int k = 0; k < kRun; ++k) {
+        dos::TermCell& c = view.cells[at + static_cast<size_t>(k)];
+        c.bg = colours[random() % colours.size()];
+        c.fg = colours[random() % colours.size()];
+        c.ch = c.fg == c.bg || random() % 4 == 0 ? ' ' : 0xDF;
+        if (c.ch == ' ') c.fg = dos::kAnyColour;
+      }
+      // The renderer's colour codes: every CSI ... m it wrote.
+      out.clear();
+      renderer.Flush(view, out);
+      size_t written = 0;
+      for (size_t p = out.find("\x1b["); p != std::string::npos; p = out.find("\x1b[", p + 1)) {
+        size_t e = p + 2;
+        while (e < out.size() &&
+               (std::isdigit(static_cast<unsigned char>(out[e])) || out[e] == ';'))
+          ++e;
+        if (e < out.size() && out[e] == 'm') written += e + 1 - p;
+      }
+      size_t fewest = SIZE_MAX;
+      for (int ways = 0; ways < 1 << kRun; ++ways) {
+        dos::SgrState s = start;
+        size_t bytes = 0;
+        for (int k = 0; k < kRun; ++k) {
+          const dos::TermCell& c = view.cells[at + static_cast<size_t>(k)];
+          if (c == before.cells[at + static_cast<size_t>(k)]) continue;  // not written
+          const bool turned = c.ch == 0xDF && (ways >> k & 1);
+          bytes += dos::SgrBytes(mode, turned ? c.bg : c.fg, turned ? c.fg : c.bg, false, s);
+        }
+        fewest = std::min(fewest, bytes);
+      }
+      ASSERT_EQ(written, fewest) << "trial " << trial;
+    }
+  }
 }
 
 TEST_F(Renderer, BlinkOffGivesBrightBackgrounds) {
