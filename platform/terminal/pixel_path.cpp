@@ -15,6 +15,13 @@ namespace {
 // Black cells under and beside the image (and so no image either).
 constexpr char kClearCells[] = "\x1b[0;40m\x1b[H\x1b[2J\x1b[0m";
 
+// Tiles of at most `most` of the `across` cells, as even as they can be.
+int EvenTile(int most, int across) {
+  most = std::clamp(most, 1, across);
+  const int tiles = (across + most - 1) / most;
+  return (across + tiles - 1) / tiles;
+}
+
 }  // namespace
 
 void PixelPath::Choose(const PixelChoice& choice) {
@@ -39,11 +46,14 @@ void PixelPath::Frame(const Picture& p, int64_t now_us, std::string& out, size_t
   // Strips of whole cell rows; a kitty strip's rows of the picture are whole
   // too (the terminal scales each strip to its cells), and where the
   // picture's rows fall on too few cell rows for the strips wanted, the
-  // image is the cells' height. A strip costs more than its pixels (a sixel
-  // image its colour registers): a strip's pixels are at least as many
-  // bytes.
+  // image is the cells' height. A sixel strip of one cell row that is still
+  // larger than a piece goes across the width in tiles of whole cells, each
+  // an image at its first cell (its left edge on the cell's, so the tiles
+  // join exactly). A strip costs more than its pixels (a sixel image its
+  // colour registers): a strip's pixels are at least as many bytes.
   int step = kitty ? image_.rows / std::gcd(image_.rows, image_.height) : 1;
-  int rows = image_.rows;
+  const int across = kitty ? 1 : (image_.width + choice_.cell_w - 1) / choice_.cell_w;
+  int rows = image_.rows, tile = across;  // a strip's cell rows, a tile's cells
   bool in_pieces = last_image_bytes_ > piece_bytes;
   if (in_pieces) {
     size_t cost = 0;
@@ -59,40 +69,48 @@ void PixelPath::Frame(const Picture& p, int64_t now_us, std::string& out, size_t
     const size_t pixels = last_image_bytes_ - std::min(last_image_bytes_, last_strips_ * cost);
     const size_t want = std::max(piece_bytes > cost ? piece_bytes - cost : 0, cost);
     if (pixels > want) {
-      const int wanted =
-          std::max(1, static_cast<int>(static_cast<double>(image_.rows) *
-                                       static_cast<double>(want) / static_cast<double>(pixels)));
+      const double share = static_cast<double>(want) / static_cast<double>(pixels);
+      const int wanted = std::max(1, static_cast<int>(image_.rows * share));
       if (wanted < step) {
         PlaceInCells(p, choice_.cell_w, choice_.cell_h, cell_rows, PixelScale::kCellRows, image_);
         step = 1;
       }
       rows = std::max(step, wanted / step * step);
+      if (!kitty && image_.rows * share < 1)
+        tile = EvenTile(static_cast<int>(across * image_.rows * share), across);
     }
   }
   // The strips' size comes from the last frame's bytes; a strip that comes
   // out far larger than a piece (the first picture, or one that changed its
-  // look: a fade from black) is made again of fewer rows, as are the strips
-  // after it.
+  // look: a fade from black) is made again of fewer rows or cells, as are
+  // the strips after it.
   const size_t image_start = out.size();
   int strips = 0;
   std::string strip;
-  for (int row0 = 0; row0 < image_.rows;) {
-    const int row1 = std::min(image_.rows, row0 + rows);
+  for (int row0 = 0, cell0 = 0; row0 < image_.rows;) {
+    const int row1 = std::min(image_.rows, row0 + (tile < across ? 1 : rows));
+    const int cell1 = std::min(across, cell0 + tile);
     const int y0 = kitty ? row0 * image_.height / image_.rows : row0 * choice_.cell_h;
     const int y1 = row1 == image_.rows ? image_.height
                    : kitty             ? row1 * image_.height / image_.rows
                                        : row1 * choice_.cell_h;
+    const int x0 = cell0 * choice_.cell_w;
+    const int x1 = cell1 == across ? image_.width : cell1 * choice_.cell_w;
     const PixelImage* img = &image_;
-    if (row0 > 0 || row1 < image_.rows) {
-      strip_.column = image_.column;
+    if (row0 > 0 || row1 < image_.rows || cell0 > 0 || cell1 < across) {
+      strip_.column = image_.column + cell0;
       strip_.row = image_.row + row0;
-      strip_.columns = image_.columns;
+      strip_.columns = tile < across ? cell1 - cell0 : image_.columns;
       strip_.rows = row1 - row0;
-      strip_.width = image_.width;
+      strip_.width = x1 - x0;
       strip_.height = y1 - y0;
       strip_.rgb = image_.rgb;
-      strip_.entries.assign(image_.entries.begin() + static_cast<ptrdiff_t>(y0) * image_.width,
-                            image_.entries.begin() + static_cast<ptrdiff_t>(y1) * image_.width);
+      strip_.entries.resize(static_cast<size_t>(strip_.width) * static_cast<size_t>(strip_.height));
+      for (int y = y0; y < y1; ++y) {
+        const auto from = image_.entries.begin() + static_cast<ptrdiff_t>(y) * image_.width;
+        std::copy(from + x0, from + x1,
+                  strip_.entries.begin() + static_cast<ptrdiff_t>(y - y0) * strip_.width);
+      }
       img = &strip_;
     }
     char move[32];
@@ -104,10 +122,13 @@ void PixelPath::Frame(const Picture& p, int64_t now_us, std::string& out, size_t
       AppendSixel(*img, choice_.registers, strip);
     }
     if (piece_bytes != kAnyPiece && strip.size() > 2 * piece_bytes &&
-        (row1 - row0 > step || step > 1)) {
-      const double fits = static_cast<double>(row1 - row0) * static_cast<double>(piece_bytes) /
-                          static_cast<double>(strip.size());
+        (row1 - row0 > step || step > 1 || (!kitty && cell1 - cell0 > 1))) {
+      const double share = static_cast<double>(piece_bytes) / static_cast<double>(strip.size());
       in_pieces = true;
+      if (row1 - row0 == 1 && !kitty) {
+        tile = EvenTile(static_cast<int>((cell1 - cell0) * share), across - cell0);
+        continue;
+      }
       if (row1 - row0 == step) {
         // Kitty strips this small need the cells' height: the frame starts again.
         PlaceInCells(p, choice_.cell_w, choice_.cell_h, cell_rows, PixelScale::kCellRows, image_);
@@ -116,13 +137,14 @@ void PixelPath::Frame(const Picture& p, int64_t now_us, std::string& out, size_t
         cuts_.clear();
         strips = row0 = 0;
       }
-      rows = std::max(step, static_cast<int>(fits) / step * step);
+      rows = std::max(step, static_cast<int>((row1 - row0) * share) / step * step);
       continue;
     }
     if (strips > 0) cuts_.push_back(out.size());
     out += strip;
     ++strips;
-    row0 = row1;
+    cell0 = cell1 == across ? 0 : cell1;
+    if (cell0 == 0) row0 = row1;
   }
   // Kitty strips of a frame before that this one has not replaced.
   if (kitty) {

@@ -15,9 +15,10 @@
 // goes out as horizontal strips of whole cell rows, each an image of its own
 // at its row (a kitty strip covers whole rows of the picture too, or of the
 // picture made the cells' height where its rows do not fall on cell rows
-// often enough), so that
-// the frame can go out in pieces and be cut between them; a frame that was
-// cut is drawn whole again. The first frame after text clears the cells to
+// often enough; a sixel strip of one cell row that is still far larger than
+// a piece goes across in tiles of whole cells, each an image at its first
+// cell), so that the frame can go out in pieces and be cut between them; a
+// frame that was cut is drawn whole again. The first frame after text clears the cells to
 // black, so that the bars beside a 4:3 or square picture are black; when
 // text comes back, and on every way out, the image is cleared with the
 // screen.
@@ -45,7 +46,7 @@ class PixelPath {
   static constexpr size_t kAnyPiece = static_cast<size_t>(-1);
   void Frame(const Picture& picture, int64_t now_us, std::string& out,
              size_t piece_bytes = kAnyPiece);
-  // The offsets into the last frame's `out` between its strips.
+  // The offsets into the last frame's `out` between its strips (and tiles).
   const std::vector<size_t>& Cuts() const { return cuts_; }
   // The terminal got the last frame only up to one of its cuts: the rest of
   // the picture shows the frame before, and the next frame is drawn whole.
@@ -77,8 +78,8 @@ class PixelPath {
   PixelImage image_, strip_;
   std::vector<size_t> cuts_;
   size_t last_image_bytes_ = 0;  // the last frame's image, all its strips (0: none yet)
-  size_t last_strips_ = 1;
-  int kitty_strips_ = 0;  // the kitty images shown
+  size_t last_strips_ = 1;       // and tiles
+  int kitty_strips_ = 0;         // the kitty images shown
 };
 
 }  // namespace dos

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -205,20 +206,27 @@ TEST(PixelImages, ReadBackAsThePictureScaledToTheCells) {
 // them. The square mode's 256 rows fall on no cell row of its 25 but the
 // last, so its kitty strips are 16 rows a cell row of the picture made 400
 // rows high (row y the picture's row y * 256 / 400), the picture's width
-// still, each for the terminal to scale to its 50 cells by its rows. A frame
-// that was cut is drawn again. The first frame, whose size is not known
-// before, goes in strips as well.
+// still, each for the terminal to scale to its 50 cells by its rows. Where
+// one cell row of a sixel image is more than twice a piece, it goes in
+// tiles of whole cells across, each at its first cell. A frame that was cut
+// is drawn again. The first frame, whose size is not known before, goes in
+// strips as well.
 TEST(PixelImages, StripsMakeTheSameImageAsOne) {
   struct Case {
     PixelProtocol protocol;
     bool square;
     int pixels_a_row;
-  } cases[] = {{PixelProtocol::kSixel, false, 16},
-               {PixelProtocol::kKitty, false, 8},
-               {PixelProtocol::kKitty, true, 16}};
+    size_t pieces;  // a frame's pieces, of the whole picture as one image
+    bool tiles;     // a cell row is more than two pieces
+  } cases[] = {{PixelProtocol::kSixel, false, 16, 6, false},
+               {PixelProtocol::kSixel, false, 16, 120, true},
+               {PixelProtocol::kSixel, true, 16, 120, true},
+               {PixelProtocol::kKitty, false, 8, 6, false},
+               {PixelProtocol::kKitty, true, 16, 6, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.square ? "square " : "13h ") +
-                 (c.protocol == PixelProtocol::kSixel ? "sixel" : "kitty"));
+                 (c.protocol == PixelProtocol::kSixel ? "sixel" : "kitty") +
+                 (c.tiles ? " in tiles" : ""));
     Picture p = Pattern(c.square);
     PixelPath striped, whole;
     striped.Choose({c.protocol, 8, 16, 256});
@@ -227,48 +235,76 @@ TEST(PixelImages, StripsMakeTheSameImageAsOne) {
     striped.Frame(p, 0, first);
     p.pixels[5000] = 77;
     whole.Frame(p, 0, one);
-    striped.Frame(p, 0, strips, first.size() / 6);
+    const size_t piece = first.size() / c.pieces;
     const std::vector<testing::pixels::PlacedImage> in_one = testing::pixels::ReadImages(one);
-    const std::vector<testing::pixels::PlacedImage> parts = testing::pixels::ReadImages(strips);
     ASSERT_EQ(in_one.size(), 1u);
-    ASSERT_GE(parts.size(), 4u);
-    EXPECT_EQ(striped.Cuts().size(), parts.size() - 1);
-    for (size_t at : striped.Cuts())
-      EXPECT_EQ(strips.compare(at, 2, "\x1b["), 0) << "between images";
-    DecodedImage joined;
-    joined.width = parts[0].image.width;
-    size_t head = 0;
-    for (const testing::pixels::PlacedImage& part : parts) {
-      EXPECT_EQ(part.column, in_one[0].column);
-      EXPECT_EQ(part.row, in_one[0].row + joined.height / c.pixels_a_row) << "at its cell row";
-      EXPECT_EQ(part.image.width, joined.width);
-      if (c.protocol == PixelProtocol::kKitty) {
-        head = strips.find("\x1b_Ga=T", head) + 1;
-        const std::string cells = "c=" + std::string(c.square ? "50" : "67") +
-                                  ",r=" + std::to_string(part.image.height / c.pixels_a_row) + ",";
-        EXPECT_EQ(strips.compare(strips.find("c=", head), cells.size(), cells), 0) << cells;
+    // The frame's parts, each drawn where its cell says on a picture of the
+    // whole's width, make the whole.
+    auto check = [&](const PixelPath& path, const std::string& frame, const char* what) {
+      SCOPED_TRACE(what);
+      const std::vector<testing::pixels::PlacedImage> parts = testing::pixels::ReadImages(frame);
+      ASSERT_GE(parts.size(), c.tiles ? 48u : 4u);
+      ASSERT_EQ(path.Cuts().size(), parts.size() - 1);
+      for (size_t at : path.Cuts()) EXPECT_EQ(frame.compare(at, 2, "\x1b["), 0) << "between images";
+      const DecodedImage& all = in_one[0].image;
+      DecodedImage joined;
+      joined.width = all.width;
+      joined.height = c.square && c.protocol == PixelProtocol::kKitty ? 400 : all.height;
+      joined.rgb.assign(static_cast<size_t>(joined.width * joined.height), 0);
+      std::vector<int> drawn(joined.rgb.size());
+      size_t head = 0, narrower = 0, largest = 0;
+      for (size_t k = 0; k < parts.size(); ++k) {
+        const testing::pixels::PlacedImage& part = parts[k];
+        const int x0 = (part.column - in_one[0].column) * 8;
+        const int y0 = (part.row - in_one[0].row) * c.pixels_a_row;
+        ASSERT_GE(x0, 0);
+        ASSERT_GE(y0, 0);
+        ASSERT_LE(x0 + part.image.width, joined.width);
+        ASSERT_LE(y0 + part.image.height, joined.height);
+        narrower += part.image.width < joined.width;
+        const size_t end = k + 1 < parts.size() ? path.Cuts()[k] : frame.size();
+        largest = std::max(largest, end - (k > 0 ? path.Cuts()[k - 1] : 0));
+        if (c.protocol == PixelProtocol::kKitty) {
+          head = frame.find("\x1b_Ga=T", head) + 1;
+          const std::string cells = "c=" + std::string(c.square ? "50" : "67") +
+                                    ",r=" + std::to_string(part.image.height / c.pixels_a_row) +
+                                    ",";
+          EXPECT_EQ(frame.compare(frame.find("c=", head), cells.size(), cells), 0) << cells;
+        }
+        for (int y = 0; y < part.image.height; ++y)
+          for (int x = 0; x < part.image.width; ++x) {
+            const size_t at = static_cast<size_t>((y0 + y) * joined.width + x0 + x);
+            joined.rgb[at] = part.image.At(x, y);
+            ++drawn[at];
+          }
       }
-      joined.rgb.insert(joined.rgb.end(), part.image.rgb.begin(), part.image.rgb.end());
-      joined.height += part.image.height;
-    }
-    const DecodedImage& all = in_one[0].image;
-    EXPECT_EQ(joined.height, c.square && c.protocol == PixelProtocol::kKitty ? 400 : all.height);
-    int wrong = 0;
-    for (int y = 0; y < joined.height; ++y)
-      for (int x = 0; x < joined.width; ++x)
-        wrong += joined.At(x, y) != all.At(x, y * all.height / joined.height);
-    EXPECT_EQ(wrong, 0) << "the same pixels";
+      EXPECT_EQ(std::count(drawn.begin(), drawn.end(), 1), static_cast<ptrdiff_t>(drawn.size()))
+          << "every pixel once";
+      if (c.tiles) {
+        EXPECT_GT(narrower, parts.size() / 2) << "tiles across";
+        EXPECT_LE(largest, 2 * piece + 16) << "no piece far beyond its size";
+      } else {
+        EXPECT_EQ(narrower, 0u) << "whole rows";
+      }
+      int wrong = 0;
+      for (int y = 0; y < joined.height; ++y)
+        for (int x = 0; x < joined.width; ++x)
+          wrong += joined.At(x, y) != all.At(x, y * all.height / joined.height);
+      EXPECT_EQ(wrong, 0) << "the same pixels";
+    };
+    striped.Frame(p, 0, strips, piece);
+    check(striped, strips, "a frame after one of a known size");
     std::string again;
-    striped.Frame(p, 0, again);
+    striped.Frame(p, 0, again, piece);
     EXPECT_EQ(again, "") << "the picture shows";
     striped.CutAt();
-    striped.Frame(p, 0, again);
-    EXPECT_EQ(testing::pixels::ReadImages(again).size(), 1u) << "a cut frame is drawn again";
+    striped.Frame(p, 0, again, piece);
+    check(striped, again, "a cut frame is drawn again");
     PixelPath fresh;
     fresh.Choose({c.protocol, 8, 16, 256});
     std::string cold;
-    fresh.Frame(p, 0, cold, first.size() / 6);
-    EXPECT_GE(testing::pixels::ReadImages(cold).size(), 4u) << "the first frame goes in strips too";
+    fresh.Frame(p, 0, cold, piece);
+    check(fresh, cold, "the first frame goes in strips too");
   }
 }
 
