@@ -11,8 +11,8 @@
    and the program's CPU meanwhile. The script reads everything at once, as a
    fast local terminal would.
 4. The plasma's CPU against that of cat writing the same bytes to a terminal
-   (a pseudo-terminal with the same output settings, read the same way),
-   window by window: goal at most 2 x. The sand on a full screen (every grain
+   (a pseudo-terminal with the same output settings, read the same way; the
+   median of three runs of cat), window by window: goal at most 2 x. The sand on a full screen (every grain
    lands above the top row), for its CPU: goal at most 1 % of one core.
 
 The terminal (tests/support/played_terminal.py) is 100 x 30 and answers the
@@ -145,7 +145,11 @@ def main():
                     rates.append(bytes_in(term, WINDOW_S) / WINDOW_S)
                     cpu.append(cpu_s(term.program) - before)
                     if effect == "plasma":
-                        ratios.append(cpu[-1] / cat_cpu_s(b"".join(kept), work))
+                        # cat's CPU for the same bytes varies by a third from
+                        # run to run: the median of three runs.
+                        data = b"".join(kept)
+                        cat = statistics.median(cat_cpu_s(data, work) for _ in range(3))
+                        ratios.append(cpu[-1] / cat)
                 finish(term, key)
                 report("terminal bytes written, %s, %s" % (effect, colour),
                        [r / 1e6 for r in rates], "MB/s")
