@@ -88,6 +88,12 @@ void AnsiHost::HandleInput(Machine* m, int64_t now) {
     ServiceKeyboard(*m);
     key_unread_ = !m->keyboard.queue.empty() || !m->keyboard.held.empty();
   }
+  if (!decoder_.LoneEsc()) {
+    esc_asked_ = false;
+  } else if (!esc_asked_ && m && path_chosen_ && writer_.Answering()) {
+    writer_.Ask(now);
+    esc_asked_ = true;
+  }
 }
 
 void AnsiHost::DropFrameRest() {

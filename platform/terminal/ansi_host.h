@@ -21,6 +21,11 @@
 // signal, room to write or the next thing due. A link that fails (a closed terminal, a caller who
 // hung up) ends the program with the exit code of a hang-up.
 //
+// An Esc byte alone is the Esc key or the start of a key's sequence that the
+// link split. A terminal that answers the queries is asked at once: its
+// answer comes after everything it sent before it, so Esc followed by the
+// answer is the Esc key, after one round trip instead of the Esc timeout.
+//
 // Each host adds what is its own: how it reads, the questions and the
 // output path it chooses, the answers besides the device attributes, what
 // its keys mean, its limits, and its end.
@@ -159,6 +164,7 @@ class AnsiHost : public Host {
   // After a key, frames wait until then while it is not read.
   int64_t key_hold_until_us_ = 0;
   bool key_unread_ = false;
+  bool esc_asked_ = false;  // the terminal was asked about the Esc that waits
   int64_t last_input_check_us_ = -1;
   bool input_ready_ = false;
 };

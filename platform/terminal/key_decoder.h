@@ -118,6 +118,8 @@ class KeyDecoder {
   bool Partial() const { return pos_ < buf_.size(); }
   // Bytes fed and not yet taken.
   size_t Buffered() const { return buf_.size() - pos_; }
+  // All that waits is one Esc byte: the Esc key, or a sequence's start.
+  bool LoneEsc() const { return Buffered() == 1 && buf_[pos_] == '\x1b'; }
   // How long the host waits for the rest of what is buffered.
   int64_t PartialTimeoutUs() const;
 

@@ -109,6 +109,12 @@ size_t PacedWriter::DropFrameRest() {
   return sent;
 }
 
+void PacedWriter::Ask(int64_t now_us) {
+  Queue(kQuery);
+  in_flight_.push_back({0, now_us});
+  Flush();
+}
+
 void PacedWriter::Forget() {
   if (in_flight_.empty()) return;
   in_flight_bytes_ -= in_flight_.front().bytes;

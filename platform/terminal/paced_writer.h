@@ -91,6 +91,10 @@ class PacedWriter {
   // Drops what of the last frame is not handed over yet; returns how many of
   // its bytes were (one of its cuts), or kWhole when nothing was dropped.
   size_t DropFrameRest();
+  // Asks for the device attributes now, after what is handed over (between
+  // pieces): the answer tells that everything the terminal sent before it
+  // has come. It confirms nothing of the frames and measures no pace.
+  void Ask(int64_t now_us);
   // The terminal answered a query at `now_us`: the oldest unconfirmed piece
   // reached it.
   void Confirmed(int64_t now_us);

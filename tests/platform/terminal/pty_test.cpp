@@ -213,6 +213,28 @@ TEST(TerminalHostOnPty, WithoutKittyUsesModifyOtherKeysAndTheEscTimeout) {
   EXPECT_GT(off, out.rfind("bye"));
 }
 
+// A lone Esc on a terminal that answers: the host asks at once, and the
+// answer, which comes after all the terminal sent before it, makes it the Esc
+// key (the timeout would report it only after the program showed nothing).
+TEST(TerminalHostOnPty, ALoneEscIsToldByTheAnswerToAQuery) {
+  FakeTerminal t;
+  if (!t.started()) GTEST_SKIP() << "no pseudo-terminal";
+  t.Type("\x1b[?62;22c");
+  ASSERT_NE(t.ReadUntil("PROBE READY"), std::string::npos);
+  t.ReadUntil("\x01never", 0, 300);  // the first frames, answered
+  t.AnswerFrames(false);
+  const size_t before = t.seen().size();
+  t.Type("\x1b");
+  const size_t asked = t.ReadUntil(kDeviceQuery, before);
+  ASSERT_NE(asked, std::string::npos) << "no question after the Esc";
+  EXPECT_EQ(t.seen().find("27 ", before), std::string::npos) << "the Esc acted before the answer";
+  t.Type("\x1b[?62;22c");
+  EXPECT_NE(t.ReadUntil("27 ", asked), std::string::npos) << t.seen().substr(before);
+  t.AnswerFrames(true);
+  t.Type("q");
+  EXPECT_EQ(t.ExitCode(), 0);
+}
+
 TEST(TerminalHostOnPty, NothingIsWrittenWhileTheProgramWaitsUnchanged) {
   FakeTerminal t;
   if (!t.started()) GTEST_SKIP() << "no pseudo-terminal";
