@@ -167,16 +167,6 @@ std::pair<const uint8_t*, size_t> PixelBytes(const Machine& m) {
 
 }  // namespace
 
-bool PictureSource::Same(const Machine& m) const {
-  if (!kept_ || m.mode != mode_ || std::memcmp(m.dac.data(), dac_.data(), sizeof dac_) != 0 ||
-      m.attrc != attrc_)
-    return false;
-  auto [pixels, size] = PixelBytes(m);
-  if (pixels) return size == pixels_.size() && std::memcmp(pixels, pixels_.data(), size) == 0;
-  return m.cells == cells_ && m.cursor_x == cursor_x_ && m.cursor_y == cursor_y_ &&
-         m.cursor_shape == cursor_shape_;
-}
-
 PictureSource::Change PictureSource::Compare(const Machine& m) const {
   if (!kept_ || m.mode != mode_ || m.attrc != attrc_) return Change::kMore;
   auto [pixels, size] = PixelBytes(m);

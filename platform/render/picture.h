@@ -95,12 +95,12 @@ PictureBox FitPicture(int area_w, int area_h, int aspect_w, int aspect_h);
 // comparison a frame.
 class PictureSource {
  public:
-  bool Same(const Machine& m) const;
   // How the machine's screen differs from the one kept: not at all, by the
   // DAC alone (a fade, a colour cycle: the pixels or cells are compared and
   // found the same), or otherwise.
   enum class Change { kNone, kPalette, kMore };
   Change Compare(const Machine& m) const;
+  bool Same(const Machine& m) const { return Compare(m) == Change::kNone; }
   void Keep(const Machine& m);
   // Keep for a change of the DAC alone.
   void KeepPalette(const Machine& m) { dac_ = m.dac; }
