@@ -61,24 +61,6 @@ int NearestOf(uint32_t rgb, int count) {
   return best;
 }
 
-struct Decimal {
-  char text[3];
-  uint8_t length;
-};
-
-constexpr std::array<Decimal, 256> DecimalTable() {
-  std::array<Decimal, 256> t{};
-  for (unsigned v = 0; v < 256; ++v) {
-    Decimal& d = t[v];
-    if (v >= 100) d.text[d.length++] = static_cast<char>('0' + v / 100);
-    if (v >= 10) d.text[d.length++] = static_cast<char>('0' + v / 10 % 10);
-    d.text[d.length++] = static_cast<char>('0' + v % 10);
-  }
-  return t;
-}
-
-constexpr std::array<Decimal, 256> kDecimals = DecimalTable();
-
 bool Bold(ColourMode mode, uint32_t fg) {
   if (fg == kAnyColour) return false;
   if (mode == ColourMode::kMono) return fg == kMonoBold;
@@ -112,11 +94,9 @@ class SgrParams {
     at_ += n;
   }
   void Put(char c) { *at_++ = c; }
-  void PutDecimal(unsigned v) {  // 0..255
-    const Decimal& d = kDecimals[v];
-    std::memcpy(at_, d.text, sizeof d.text);  // the room is there; the length counts
-    at_ += d.length;
-  }
+  // Where the next byte goes, and the end of what was written there.
+  char* At() { return at_; }
+  void Skip(char* end) { at_ = end; }
   char* End() {
     if (any_) Put('m');
     return at_;
@@ -132,18 +112,8 @@ void AppendColour(ColourMode mode, bool foreground, uint32_t code, SgrParams& p)
   p.Next();
   switch (mode) {
     case ColourMode::kTrueColour:
-      p.Put(foreground ? "38;2;" : "48;2;", 5);
-      p.PutDecimal(static_cast<unsigned>(R(code)));
-      p.Put(';');
-      p.PutDecimal(static_cast<unsigned>(G(code)));
-      p.Put(';');
-      p.PutDecimal(static_cast<unsigned>(B(code)));
-      return;
     case ColourMode::k256:
-    case ColourMode::kPalette256:
-      p.Put(foreground ? "38;5;" : "48;5;", 5);
-      p.PutDecimal(code & 255);
-      return;
+    case ColourMode::kPalette256: p.Skip(PutColourCode(mode, foreground, code, p.At())); return;
     default:
       p.Put(foreground ? '3' : '4');
       p.Put(static_cast<char>('0' + AnsiOfPc(static_cast<int>(code & 7))));
@@ -167,6 +137,7 @@ int Xterm256(uint32_t rgb) {
 uint32_t TextColourRgb(int c) { return TextColours()[static_cast<size_t>(c & 15)]; }
 
 char* PutDecimal(char* out, unsigned v) {
+  using colour_tables::kDecimals;
   if (v < kDecimals.size()) {
     std::memcpy(out, kDecimals[v].text, sizeof kDecimals[v].text);
     return out + kDecimals[v].length;
@@ -184,6 +155,26 @@ char* PutDecimal(char* out, unsigned v) {
 void AppendDecimal(std::string& out, unsigned v) {
   char digits[10];
   out.append(digits, static_cast<size_t>(PutDecimal(digits, v) - digits));
+}
+
+int PaletteCodes::Remembered(Search search, uint32_t rgb) {
+  constexpr size_t kSlots = 1024;  // each search's, by a hash of the colour
+  struct Slot {
+    uint32_t key = 0;  // the colour with 0xFF in the top byte; 0: empty
+    int16_t code = 0;
+  };
+  thread_local std::array<std::array<Slot, kSlots>, 3> memo{};
+  const uint32_t key = rgb | 0xFF000000u;
+  Slot& slot = memo[static_cast<size_t>(search)][(rgb * 2654435761u) >> 22];
+  if (slot.key != key) {
+    switch (search) {
+      case Search::kNearest16: slot.code = static_cast<int16_t>(dos::Nearest16(rgb)); break;
+      case Search::kNearestDark8: slot.code = static_cast<int16_t>(dos::NearestDark8(rgb)); break;
+      case Search::kXterm256: slot.code = static_cast<int16_t>(dos::Xterm256(rgb)); break;
+    }
+    slot.key = key;
+  }
+  return slot.code;
 }
 
 void PaletteCodes::Use(const std::array<uint32_t, 256>& rgb) {
@@ -263,14 +254,7 @@ char* PutSgr(ColourMode mode, uint32_t fg, uint32_t bg, bool blink, SgrState& s,
   if (s.known && !blink && !s.blink && BackgroundsAsForegrounds(mode)) {
     // Colours alone (these paths have no bold or reverse): the step of
     // almost every cell of a picture.
-    SgrParams p(out);
-    if (has_fg && fg != s.fg) {
-      AppendColour(mode, true, fg, p);
-      s.fg = fg;
-    }
-    if (bg != s.bg) AppendColour(mode, false, bg, p);
-    s.bg = bg;
-    return p.End();
+    return PutColoursAlone(mode, fg, bg, s, out);
   }
   const bool was_bold = s.known && Bold(mode, s.fg);
   const bool was_reverse = s.known && Reverse(mode, s.bg);

@@ -28,6 +28,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace dos {
@@ -89,19 +90,24 @@ class PaletteCodes {
   // The palette the next look-ups are for.
   void Use(const std::array<uint32_t, 256>& rgb);
   uint32_t Rgb(uint8_t entry) const { return rgb_[entry]; }
-  int Nearest16(uint8_t entry) { return Find(n16_, entry, &dos::Nearest16); }
-  int NearestDark8(uint8_t entry) { return Find(dark8_, entry, &dos::NearestDark8); }
-  int Xterm256(uint8_t entry) { return Find(x256_, entry, &dos::Xterm256); }
+  int Nearest16(uint8_t entry) { return Find(n16_, entry, Search::kNearest16); }
+  int NearestDark8(uint8_t entry) { return Find(dark8_, entry, Search::kNearestDark8); }
+  int Xterm256(uint8_t entry) { return Find(x256_, entry, Search::kXterm256); }
   // ReduceColours for the entries' colours; fg < 0 for a cell without one.
   CellCodes Reduce(ColourMode mode, int fg, uint8_t bg);
 
  private:
   using Codes = std::array<int16_t, 256>;  // -1: not found yet
-  int Find(Codes& codes, uint8_t entry, int (*search)(uint32_t)) {
+  enum class Search : uint8_t { kNearest16, kNearestDark8, kXterm256 };
+  int Find(Codes& codes, uint8_t entry, Search search) {
     int16_t& code = codes[entry];
-    if (code < 0) code = static_cast<int16_t>(search(rgb_[entry]));
+    if (code < 0) code = static_cast<int16_t>(Remembered(search, rgb_[entry]));
     return code;
   }
+  // The search's answer for a colour. The colours a palette cycles through
+  // (the plasma's, a fade's steps) come back again and again: the answers
+  // are remembered by colour, so that a colour is searched for once.
+  static int Remembered(Search search, uint32_t rgb);
   static constexpr Codes Unknown() {
     Codes c{};
     for (int16_t& v : c) v = -1;
@@ -111,6 +117,29 @@ class PaletteCodes {
   std::array<uint32_t, 256> rgb_{};
   Codes n16_ = Unknown(), dark8_ = Unknown(), x256_ = Unknown();
 };
+
+// The numbers of colours (below 256) in decimal.
+namespace colour_tables {
+
+struct Decimal {
+  char text[3];
+  uint8_t length;
+};
+
+constexpr std::array<Decimal, 256> DecimalTable() {
+  std::array<Decimal, 256> t{};
+  for (unsigned v = 0; v < 256; ++v) {
+    Decimal& d = t[v];
+    if (v >= 100) d.text[d.length++] = static_cast<char>('0' + v / 100);
+    if (v >= 10) d.text[d.length++] = static_cast<char>('0' + v / 10 % 10);
+    d.text[d.length++] = static_cast<char>('0' + v % 10);
+  }
+  return t;
+}
+
+inline constexpr std::array<Decimal, 256> kDecimals = DecimalTable();
+
+}  // namespace colour_tables
 
 // Appends v in decimal; the numbers of colours (below 256) come from a table.
 void AppendDecimal(std::string& out, unsigned v);
@@ -154,6 +183,43 @@ inline size_t SgrColoursBytes(bool set_fg, size_t fg_bytes, bool set_bg, size_t 
   // Without branches: the renderer weighs every cell both ways with it.
   const size_t f = set_fg ? 1 : 0, b = set_bg ? 1 : 0;
   return 3 * (f | b) + f * fg_bytes + b * bg_bytes + (f & b);
+}
+
+// One colour's code in an SGR sequence (38;2;R;G;B, 38;5;N and their
+// backgrounds), on those paths; the end of what it wrote.
+inline char* PutColourCode(ColourMode mode, bool foreground, uint32_t code, char* out) {
+  auto put_decimal = [](unsigned v, char* at) {
+    const colour_tables::Decimal& d = colour_tables::kDecimals[v & 255];
+    std::memcpy(at, d.text, sizeof d.text);  // the room is there; the length counts
+    return at + d.length;
+  };
+  std::memcpy(out, foreground ? "38;" : "48;", 3);
+  out[3] = mode == ColourMode::kTrueColour ? '2' : '5';
+  out[4] = ';';
+  out += 5;
+  if (mode != ColourMode::kTrueColour) return put_decimal(code, out);
+  out = put_decimal(code >> 16, out);
+  *out++ = ';';
+  out = put_decimal(code >> 8, out);
+  *out++ = ';';
+  return put_decimal(code, out);
+}
+
+// PutSgr's colours-alone step (from a known state without blink to a cell
+// without blink, on those paths): CSI, the codes that change, 'm'; nothing
+// when neither does. Inline, for the renderer's cells of a picture.
+inline char* PutColoursAlone(ColourMode mode, uint32_t fg, uint32_t bg, SgrState& s, char* out) {
+  const bool set_fg = fg != kAnyColour && fg != s.fg, set_bg = bg != s.bg;
+  if (!set_fg && !set_bg) return out;
+  *out++ = '\x1b';
+  *out++ = '[';
+  if (set_fg) out = PutColourCode(mode, true, fg, out);
+  if (set_fg && set_bg) *out++ = ';';
+  if (set_bg) out = PutColourCode(mode, false, bg, out);
+  *out++ = 'm';
+  if (set_fg) s.fg = fg;
+  s.bg = bg;
+  return out;
 }
 
 }  // namespace dos

@@ -88,60 +88,87 @@ void ScreenRenderer::FindChanged(const TermView& view) {
 // A cell that may be turned, with two colours, after states that are all
 // known and without blink (the step of almost every cell of a picture): it
 // leaves the two states of its two ways up, each reached the cheapest way
-// from the states before (of two as cheap, the first). Every candidate is
-// weighed before `now` is written, field by field.
-inline void ScreenRenderer::StepBothWays(ColourMode mode, const TermCell& c,
-                                         std::array<TurnStep, 2>& now, int& n, uint8_t& links) {
+// from the states before (of two as cheap, the first).
+inline void ScreenRenderer::StepBothWays(ColourMode mode, const TermCell& c, Ways& w,
+                                         uint8_t& links) {
   const size_t fg_bytes = SgrColourBytes(mode, c.fg);
   const size_t bg_bytes = SgrColourBytes(mode, c.bg);
-  const uint32_t fg0 = now[0].state.fg, bg0 = now[0].state.bg;
-  const size_t bytes0 = now[0].bytes;
   // Upright (fg, bg) and turned (bg, fg), from the first state and the second.
-  size_t up = bytes0 + SgrColoursBytes(c.fg != fg0, fg_bytes, c.bg != bg0, bg_bytes);
-  size_t turned = bytes0 + SgrColoursBytes(c.bg != fg0, bg_bytes, c.fg != bg0, fg_bytes);
+  size_t up = w.bytes[0] + SgrColoursBytes(c.fg != w.fg[0], fg_bytes, c.bg != w.bg[0], bg_bytes);
+  size_t turned =
+      w.bytes[0] + SgrColoursBytes(c.bg != w.fg[0], bg_bytes, c.fg != w.bg[0], fg_bytes);
   int up_from = 0, turned_from = 0;
-  if (n > 1) {
-    const uint32_t fg1 = now[1].state.fg, bg1 = now[1].state.bg;
-    const size_t bytes1 = now[1].bytes;
-    const size_t up1 = bytes1 + SgrColoursBytes(c.fg != fg1, fg_bytes, c.bg != bg1, bg_bytes);
-    const size_t turned1 = bytes1 + SgrColoursBytes(c.bg != fg1, bg_bytes, c.fg != bg1, fg_bytes);
+  if (w.n > 1) {
+    const size_t up1 =
+        w.bytes[1] + SgrColoursBytes(c.fg != w.fg[1], fg_bytes, c.bg != w.bg[1], bg_bytes);
+    const size_t turned1 =
+        w.bytes[1] + SgrColoursBytes(c.bg != w.fg[1], bg_bytes, c.fg != w.bg[1], fg_bytes);
     up_from = up1 < up ? 1 : 0;
     up = up1 < up ? up1 : up;
     turned_from = turned1 < turned ? 1 : 0;
     turned = turned1 < turned ? turned1 : turned;
   }
-  now[0].state.known = now[1].state.known = true;
-  now[0].state.blink = now[1].state.blink = false;
-  now[0].state.fg = c.fg;
-  now[0].state.bg = c.bg;
-  now[0].bytes = up;
-  now[1].state.fg = c.bg;
-  now[1].state.bg = c.fg;
-  now[1].bytes = turned;
+  w.fg[0] = c.fg;
+  w.bg[0] = c.bg;
+  w.bytes[0] = up;
+  w.fg[1] = c.bg;
+  w.bg[1] = c.fg;
+  w.bytes[1] = turned;
   links = static_cast<uint8_t>(up_from | (turned_from | 2) << 2);
-  n = 2;
+  w.n = 2;
 }
 
 // A blank without blink after the same states: each keeps its foreground
 // and takes the blank's background; two that become the same are one, the
 // cheaper (of two as cheap, the first).
-inline void ScreenRenderer::StepBlank(ColourMode mode, const TermCell& c,
-                                      std::array<TurnStep, 2>& now, int& n, uint8_t& links) {
+inline void ScreenRenderer::StepBlank(ColourMode mode, const TermCell& c, Ways& w, uint8_t& links) {
   const size_t bg_bytes = SgrColourBytes(mode, c.bg);
-  const size_t bytes0 = now[0].bytes + SgrColoursBytes(false, 0, c.bg != now[0].state.bg, bg_bytes);
-  now[0].state.bg = c.bg;
-  now[0].bytes = bytes0;
+  const size_t bytes0 = w.bytes[0] + SgrColoursBytes(false, 0, c.bg != w.bg[0], bg_bytes);
+  w.bg[0] = c.bg;
+  w.bytes[0] = bytes0;
   links = 0;
-  if (n == 1) return;
-  const size_t bytes1 = now[1].bytes + SgrColoursBytes(false, 0, c.bg != now[1].state.bg, bg_bytes);
-  if (now[1].state.fg == now[0].state.fg) {
-    if (bytes1 < bytes0) now[0].bytes = bytes1, links = 1;
-    n = 1;
+  if (w.n == 1) return;
+  const size_t bytes1 = w.bytes[1] + SgrColoursBytes(false, 0, c.bg != w.bg[1], bg_bytes);
+  if (w.fg[1] == w.fg[0]) {
+    if (bytes1 < bytes0) w.bytes[0] = bytes1, links = 1;
+    w.n = 1;
     return;
   }
-  now[1].state.bg = c.bg;
-  now[1].bytes = bytes1;
+  w.bg[1] = c.bg;
+  w.bytes[1] = bytes1;
   links = 1 << 2;
+}
+
+// Steps the cells from `step` on while they are of the two common kinds,
+// from states that are all known and without blink, with the states in
+// locals; the first step it did not take.
+size_t ScreenRenderer::StepPicture(const TermView& view, size_t step, std::array<TurnStep, 2>& now,
+                                   int& n) {
+  Ways w{{now[0].state.fg, now[1].state.fg},
+         {now[0].state.bg, now[1].state.bg},
+         {now[0].bytes, now[1].bytes},
+         n};
+  const ColourMode mode = path_.colours;
+  for (; step < changed_count_; ++step) {
+    const TermCell& c = view.cells[changed_[step]];
+    if (c.blink) break;
+    if (c.fg == kAnyColour) {
+      StepBlank(mode, c, w, links_[step]);
+    } else if (c.ch == kUpperHalfBlock && c.fg != c.bg) {
+      StepBothWays(mode, c, w, links_[step]);
+    } else {
+      break;
+    }
+  }
+  for (size_t k = 0; k < 2; ++k) {
+    now[k].state.known = true;
+    now[k].state.blink = false;
+    now[k].state.fg = w.fg[k];
+    now[k].state.bg = w.bg[k];
+    now[k].bytes = w.bytes[k];
+  }
+  n = w.n;
+  return step;
 }
 
 void ScreenRenderer::PlanTurns(const TermView& view) {
@@ -156,19 +183,14 @@ void ScreenRenderer::PlanTurns(const TermView& view) {
   int n = 1;
   const ColourMode mode = path_.colours;
   for (size_t step = 0; step < changed_count_; ++step) {
+    if (now[0].state.known && !now[0].state.blink &&
+        (n == 1 || (now[1].state.known && !now[1].state.blink))) {
+      step = StepPicture(view, step, now, n);
+      if (step == changed_count_) break;
+    }
     const TermCell& c = view.cells[changed_[step]];
     const bool may = MayTurn(c);
     uint8_t& links = links_[step];
-    const bool colours_alone = now[0].state.known && !now[0].state.blink &&
-                               (n == 1 || (now[1].state.known && !now[1].state.blink));
-    if (colours_alone && may && c.fg != c.bg) {
-      StepBothWays(mode, c, now, n, links);
-      continue;
-    }
-    if (colours_alone && c.fg == kAnyColour && !c.blink) {
-      StepBlank(mode, c, now, n, links);
-      continue;
-    }
     // A cell that may turn changes colours alone (it has a foreground, no
     // blink, and either colour may be the background): its codes' bytes
     // are counted once and added up for each way.
@@ -233,7 +255,8 @@ char* ScreenRenderer::MoveTo(const TermView& view, int row, int col, char* out) 
     const size_t move_size = static_cast<size_t>(end - move);
     size_t bytes = 0;
     bool same = true;
-    for (int c = cur_col_; c < col && same; ++c) {
+    // (Once the glyphs are longer than the move, the rest need not be looked at.)
+    for (int c = cur_col_; c < col && same && bytes <= move_size; ++c) {
       const TermCell& cell = view.cells[static_cast<size_t>(row * kColumns + c)];
       same = WritesWithoutSgr(cell);
       bytes += GlyphBytes(path_.glyphs, GlyphToWrite(cell));
@@ -266,13 +289,13 @@ char* ScreenRenderer::MoveTo(const TermView& view, int row, int col, char* out) 
 }
 
 char* ScreenRenderer::PutCell(const TermCell& c, bool turned, char* out) {
-  if (turned) {
-    out = PutSgr(path_.colours, c.bg, c.fg, c.blink, sgr_, out);
-    out = PutGlyph(path_.glyphs, kLowerHalfBlock, out);
+  const uint32_t fg = turned ? c.bg : c.fg, bg = turned ? c.fg : c.bg;
+  if (colours_alone_ && sgr_.known && !sgr_.blink && !c.blink) {
+    out = PutColoursAlone(path_.colours, fg, bg, sgr_, out);
   } else {
-    out = PutSgr(path_.colours, c.fg, c.bg, c.blink, sgr_, out);
-    out = PutGlyph(path_.glyphs, c.ch, out);
+    out = PutSgr(path_.colours, fg, bg, c.blink, sgr_, out);
   }
+  out = PutGlyph(path_.glyphs, turned ? kLowerHalfBlock : c.ch, out);
   ++cur_col_;
   // After the last column the terminal may hold a pending wrap: the cursor
   // position is not to be trusted.

@@ -40,7 +40,8 @@ class ScreenRenderer {
  public:
   explicit ScreenRenderer(const OutputPath& path = {})
       : path_(path),
-        may_turn_(BackgroundsAsForegrounds(path.colours) && HasHalfBlocks(path.glyphs)),
+        colours_alone_(BackgroundsAsForegrounds(path.colours)),
+        may_turn_(colours_alone_ && HasHalfBlocks(path.glyphs)),
         palette_(path.colours, path.palette16_osc4) {}
 
   const OutputPath& Path() const { return path_; }
@@ -96,7 +97,8 @@ class ScreenRenderer {
   static constexpr size_t kCutBytes = 512;
 
   OutputPath path_;
-  bool may_turn_;  // any colour can be a background, and the glyphs have both halves
+  bool colours_alone_;  // any colour can be a background: SGR changes are of colours alone
+  bool may_turn_;       // any colour can be a background, and the glyphs have both halves
   int rows_ = kRows;
   // The last flush's cuts, the first cell after each, and the cells it wrote
   // as they were before it (of each step from the one after the first cut
@@ -124,11 +126,15 @@ class ScreenRenderer {
     size_t bytes = 0;
   };
   std::array<uint8_t, kCells> links_{};  // each written cell's two ways back (PlanTurns)
-  // PlanTurns' two commonest steps.
-  static void StepBothWays(ColourMode mode, const TermCell& c, std::array<TurnStep, 2>& now, int& n,
-                           uint8_t& links);
-  static void StepBlank(ColourMode mode, const TermCell& c, std::array<TurnStep, 2>& now, int& n,
-                        uint8_t& links);
+  // PlanTurns' two commonest steps, on the states kept in locals.
+  struct Ways {
+    uint32_t fg[2], bg[2];
+    size_t bytes[2];
+    int n;
+  };
+  static void StepBothWays(ColourMode mode, const TermCell& c, Ways& w, uint8_t& links);
+  static void StepBlank(ColourMode mode, const TermCell& c, Ways& w, uint8_t& links);
+  size_t StepPicture(const TermView& view, size_t step, std::array<TurnStep, 2>& now, int& n);
 };
 
 }  // namespace dos
