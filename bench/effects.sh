@@ -8,14 +8,16 @@
 #      terminal host and in the SDL window (bench/lib/effects_window.py);
 #   3. the bytes a second the terminal host writes while the plasma cycles at
 #      Speed 20, while the sand runs and while the credits scroll, in 24-bit
-#      colour and in 256 colours (bench/lib/effects_terminal.py).
+#      colour and in 256 colours (bench/lib/effects_terminal.py), and the
+#      plasma's CPU against cat of its bytes and against a plain writer of
+#      its frames at their pace (frames_at_pace).
 #
 #   bench/effects.sh [BUILD_DIR]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
 
-cmake --build "$build" --target glixmag_effects_bench -j "$(nproc)" >/dev/null
+cmake --build "$build" --target glixmag_effects_bench frames_at_pace -j "$(nproc)" >/dev/null
 bench=$build/tests/glixmag/glixmag_effects_bench
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

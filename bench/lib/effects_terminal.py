@@ -12,8 +12,13 @@
    fast local terminal would.
 4. The plasma's CPU against that of cat writing the same bytes to a terminal
    (a pseudo-terminal with the same output settings, read the same way; the
-   median of three runs of cat), window by window: goal at most 2 x. The sand on a full screen (every grain
-   lands above the top row), for its CPU: goal at most 1 % of one core.
+   median of three runs of cat), window by window: goal at most 2 x. Beside
+   it, without a goal, the same against frames_at_pace (next to the bench
+   program), which writes the window's frames one a period (the window over
+   its frames) in blocking writes and sleeps in between, on the same kind
+   of terminal: what delivering those frames at that pace costs any
+   program; and that writer against cat. The sand on a full screen (every
+   grain lands above the top row), for its CPU: goal at most 1 % of one core.
 
 The terminal (tests/support/played_terminal.py) is 100 x 30 and answers the
 primary device attributes query.
@@ -36,6 +41,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 
 WINDOWS, WINDOW_S, SETTLE_S = 5, 1.0, 1.5
+SYNC_BEGIN = b"\x1b[?2026h"  # what opens each frame
 PACED_RUNS, PACED_S = 5, 3.0
 
 
@@ -76,11 +82,23 @@ def cat_cpu_s(data, work):
     """CPU seconds (user and system) of cat writing the bytes to a terminal that
     is read at once, its output settings as the host leaves them (the kernel's
     output processing on), so that the kernel's share is the same."""
+    return writer_cpu_s(["cat"], data, work)
+
+
+def paced_cpu_s(data, period_us, work, bench):
+    """The same for frames_at_pace writing the bytes' frames one a period."""
+    pacer = os.path.join(os.path.dirname(bench), "frames_at_pace")
+    return writer_cpu_s([pacer], data, work, [str(int(period_us))])
+
+
+def writer_cpu_s(command, data, work, args=()):
+    """CPU seconds of the command writing the bytes (a file named after the
+    command, then `args`) to such a terminal."""
     path = os.path.join(work, "bytes")
     with open(path, "wb") as f:
         f.write(data)
     master, slave = pty.openpty()
-    proc = subprocess.Popen(["cat", path], stdin=subprocess.DEVNULL, stdout=slave,
+    proc = subprocess.Popen(command + [path] + list(args), stdin=subprocess.DEVNULL, stdout=slave,
                             stderr=subprocess.DEVNULL)
     os.close(slave)
     while True:
@@ -132,13 +150,13 @@ def main():
             paced.append(float(open(out).read().split()[0]))
         report("sand frames a second, paced, grains falling, terminal host", paced, "frames/s")
 
-        plasma_ratio = {}
+        plasma_ratio, paced_ratio, pacer_ratio = {}, {}, {}
         for effect, key in (("plasma", b"\x1b"), ("sand", b"\x1b"), ("credits", b" ")):
             for colour in ("truecolor", "256"):
                 kept = []
                 term = spawn([bench, effect], colour, work, on_bytes=kept.append)
                 term.pump(SETTLE_S)
-                rates, cpu, ratios = [], [], []
+                rates, cpu, ratios, paced, pacer = [], [], [], [], []
                 for _ in range(WINDOWS):
                     kept.clear()
                     before = cpu_s(term.program)
@@ -146,10 +164,17 @@ def main():
                     cpu.append(cpu_s(term.program) - before)
                     if effect == "plasma":
                         # cat's CPU for the same bytes varies by a third from
-                        # run to run: the median of three runs.
+                        # run to run: the median of three runs, and so for the
+                        # plain writer of the frames.
                         data = b"".join(kept)
                         cat = statistics.median(cat_cpu_s(data, work) for _ in range(3))
+                        frames = max(1, data.count(SYNC_BEGIN))
+                        plain = statistics.median(
+                            paced_cpu_s(data, WINDOW_S * 1e6 / frames, work, bench)
+                            for _ in range(3))
                         ratios.append(cpu[-1] / cat)
+                        paced.append(cpu[-1] / plain)
+                        pacer.append(plain / cat)
                 finish(term, key)
                 report("terminal bytes written, %s, %s" % (effect, colour),
                        [r / 1e6 for r in rates], "MB/s")
@@ -157,9 +182,15 @@ def main():
                        [100 * c / WINDOW_S for c in cpu], "% of one core")
                 if ratios:
                     plasma_ratio[colour] = ratios
+                    paced_ratio[colour] = paced
+                    pacer_ratio[colour] = pacer
         for colour, ratios in plasma_ratio.items():
             print(harness.line("terminal host CPU, plasma, %s, vs cat writing its bytes to a "
                                "terminal" % colour, ratios, "ratio", harness.at_most(2)))
+            report("terminal host CPU, plasma, %s, vs frames_at_pace writing its frames one a "
+                   "period" % colour, paced_ratio[colour], "ratio")
+            report("frames_at_pace writing the plasma's frames (%s) vs cat writing their bytes"
+                   % colour, pacer_ratio[colour], "ratio")
 
         # The sand once no grain can show any more: the frames stop.
         term = spawn([bench, "sand-full"], "truecolor", work)
