@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "platform/render/picture.h"
@@ -111,6 +112,26 @@ TEST(Colours, SgrBytesCountsWhatPutSgrWrites) {
           << static_cast<int>(mode) << " " << i;
       ASSERT_TRUE(counted.known == written.known && counted.blink == written.blink &&
                   counted.fg == written.fg && counted.bg == written.bg);
+    }
+  }
+}
+
+// The codes of a palette's entries are the searches' answers for their
+// colours, however many colours come and go through the same entries (the
+// answers are remembered by colour, and colours share the places kept).
+TEST(Colours, PaletteCodesAreTheSearchesAnswers) {
+  std::mt19937 random(7);
+  PaletteCodes codes;
+  std::array<uint32_t, 256> rgb{};
+  for (int round = 0; round < 64; ++round) {
+    for (uint32_t& c : rgb) c = random() & 0xFFFFFF;
+    if (round % 2 == 1) rgb[0] = 0x808080;  // one that comes back
+    codes.Use(rgb);
+    for (size_t e = 0; e < rgb.size(); ++e) {
+      const uint8_t entry = static_cast<uint8_t>(e);
+      ASSERT_EQ(codes.Xterm256(entry), Xterm256(rgb[e])) << std::hex << rgb[e];
+      ASSERT_EQ(codes.Nearest16(entry), Nearest16(rgb[e])) << std::hex << rgb[e];
+      ASSERT_EQ(codes.NearestDark8(entry), NearestDark8(rgb[e])) << std::hex << rgb[e];
     }
   }
 }

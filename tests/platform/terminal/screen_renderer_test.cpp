@@ -400,8 +400,9 @@ TEST_F(Renderer, HalfBlocksLeaveTheColourTheNextCellsNeed) {
 }
 
 // The ways up of a row of changed half blocks and blanks (the plasma's
-// cells) give the fewest bytes of colour codes that any choice of ways up
-// gives, found by trying every choice; from the colours the screen left.
+// cells, now and then a letter or a blinking half block among them) give
+// the fewest bytes of colour codes that any choice of ways up gives, found
+// by trying every choice; from the colours the screen left.
 TEST(HalfBlockPlan, ChoosesTheFewestColourCodeBytes) {
   constexpr int kRun = 8;
   constexpr uint32_t kBase = 0x102030;
@@ -431,6 +432,10 @@ TEST(HalfBlockPlan, ChoosesTheFewestColourCodeBytes) {
         c.fg = colours[random() % colours.size()];
         c.ch = c.fg == c.bg || random() % 4 == 0 ? ' ' : 0xDF;
         if (c.ch == ' ') c.fg = dos::kAnyColour;
+        // Now and then a cell that may not turn: a letter, a blinking half block.
+        const auto other = random() % 10;
+        if (other == 0 && c.ch == 0xDF) c.ch = 'A';
+        if (other == 1 && c.ch == 0xDF) c.blink = true;
       }
       // The renderer's colour codes: every CSI ... m it wrote.
       out.clear();
@@ -450,8 +455,8 @@ TEST(HalfBlockPlan, ChoosesTheFewestColourCodeBytes) {
         for (int k = 0; k < kRun; ++k) {
           const dos::TermCell& c = view.cells[at + static_cast<size_t>(k)];
           if (c == before.cells[at + static_cast<size_t>(k)]) continue;  // not written
-          const bool turned = c.ch == 0xDF && (ways >> k & 1);
-          bytes += dos::SgrBytes(mode, turned ? c.bg : c.fg, turned ? c.fg : c.bg, false, s);
+          const bool turned = c.ch == 0xDF && !c.blink && (ways >> k & 1);
+          bytes += dos::SgrBytes(mode, turned ? c.bg : c.fg, turned ? c.fg : c.bg, c.blink, s);
         }
         fewest = std::min(fewest, bytes);
       }
