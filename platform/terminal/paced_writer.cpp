@@ -170,6 +170,9 @@ bool PacedWriter::Flush() {
     }
     sent_ += static_cast<size_t>(w);
     written += static_cast<size_t>(w);
+    // A part taken: the kernel's buffer is full, and another write now would
+    // only be refused. The host waits for room instead.
+    if (static_cast<size_t>(w) < size) break;
   }
   if (sent_ == queue_.size()) {
     queue_.clear();

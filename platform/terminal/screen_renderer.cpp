@@ -432,6 +432,8 @@ void ScreenRenderer::Flush(const TermView& view, std::string& out) {
     return;
   }
   at = PlaceCursor(view, at);
+  // Room for the frame's end too, so that `out` grows once.
+  out.reserve(out.size() + static_cast<size_t>(at - begin) + std::string_view(kEndUpdate).size());
   out.append(begin, static_cast<size_t>(at - begin));
   shown_.cursor = view.cursor;
   shown_.cursor_x = view.cursor_x;
