@@ -58,8 +58,8 @@ int main(int argc, char** argv) {
   timespec due{};
   clock_gettime(CLOCK_MONOTONIC, &due);
   for (size_t at = 0; at < size;) {
-    const void* next = at + 1 < size ? memmem(bytes + at + 1, size - at - 1, kOpen, kOpenBytes)
-                                     : nullptr;
+    const void* next =
+        at + 1 < size ? memmem(bytes + at + 1, size - at - 1, kOpen, kOpenBytes) : nullptr;
     const size_t end = next ? static_cast<size_t>(static_cast<const char*>(next) - bytes) : size;
     if (!WriteAll(bytes + at, end - at)) return 1;
     at = end;
