@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The VGA effects and the credits:
-#   1. the time to build a plasma cloud, the sand's frames a second without
+#   1. the time to build a plasma cloud, the terminal renderer's time for one
+#      of its colour steps (back to back, and after the steps' sleep), the
+#      sand's frames a second without
 #      its pacing (while the piles grow, and once the screen is full), the
 #      time of one credits frame without its retrace wait; on the headless
 #      host and on the terminal host;

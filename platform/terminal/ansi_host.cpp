@@ -107,20 +107,7 @@ void AnsiHost::DropFrameRest() {
 void AnsiHost::ComposeFrame(Machine& m, std::string& out) {
   // A machine that shows what it showed at the last frame gives the same
   // view; the renderer then writes nothing, unless it has to repaint.
-  switch (composed_.Compare(m)) {
-    case PictureSource::Change::kNone: break;
-    case PictureSource::Change::kPalette:
-      // The pixels stay, and with their number the half cells' entries.
-      ComposePalette(m, picture_);
-      ComposeView(picture_, style_, view_);
-      composed_.KeepPalette(m);
-      break;
-    case PictureSource::Change::kMore:
-      ComposePicture(m, picture_);
-      ComposeView(picture_, style_, view_);
-      composed_.Keep(m);
-      break;
-  }
+  ComposeViewOf(m, composed_, picture_, style_, view_);
   if (view_rows_ >= kRows) {
     renderer_.Flush(view_, out);
     cuts_.insert(cuts_.end(), renderer_.Cuts().begin(), renderer_.Cuts().end());

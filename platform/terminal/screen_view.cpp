@@ -212,6 +212,24 @@ void ComposeView(const Picture& picture, const ViewStyle& style, TermView& view)
   }
 }
 
+void ComposeViewOf(const Machine& m, PictureSource& source, Picture& picture,
+                   const ViewStyle& style, TermView& view) {
+  switch (source.Compare(m)) {
+    case PictureSource::Change::kNone: break;
+    case PictureSource::Change::kPalette:
+      // The pixels stay, and with their number the half cells' entries.
+      ComposePalette(m, picture);
+      ComposeView(picture, style, view);
+      source.KeepPalette(m);
+      break;
+    case PictureSource::Change::kMore:
+      ComposePicture(m, picture);
+      ComposeView(picture, style, view);
+      source.Keep(m);
+      break;
+  }
+}
+
 bool RowUsed(const Picture& p, int row) {
   if (!p.text) return true;
   for (int col = 0; col < kColumns; ++col) {

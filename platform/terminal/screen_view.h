@@ -71,6 +71,12 @@ struct ViewStyle {
 
 void ComposeView(const Picture& picture, const ViewStyle& style, TermView& view);
 
+// Brings a picture and its view up to date with the machine's screen, doing
+// only what its change needs (PictureSource::Compare: nothing, the palette,
+// or all of it); `source` keeps what they were composed from.
+void ComposeViewOf(const Machine& m, PictureSource& source, Picture& picture,
+                   const ViewStyle& style, TermView& view);
+
 // The lowest row (0-based) that shows anything: a glyph that is not blank or
 // a background that is not black; -1 when the whole screen is black.
 int LastUsedRow(const Picture& picture);

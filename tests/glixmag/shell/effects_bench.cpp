@@ -2,9 +2,11 @@
 // bench/effects.sh runs it):
 //
 //   glixmag_effects_bench figures OUT   the time to build a plasma cloud, the
-//                                       sand's frames a second unpaced, the
-//                                       time of a credits frame; lines to OUT
-//                                       ("-" for standard output)
+//                                       terminal renderer's time for one of its
+//                                       colour steps, the sand's frames a
+//                                       second unpaced, the time of a credits
+//                                       frame; lines to OUT ("-" for standard
+//                                       output)
 //   glixmag_effects_bench plasma|sand|credits
 //                                       runs that effect until its key, for
 //                                       measuring what a host writes meanwhile
@@ -42,6 +44,7 @@
 #include "platform/core/console.h"
 #include "platform/core/vga.h"
 #include "platform/launch.h"
+#include "tests/glixmag/shell/renderer_steps.h"
 
 namespace {
 
@@ -163,6 +166,7 @@ void Bench(const std::vector<std::string>& args) {
     FILE* out = path == "-" ? stdout : std::fopen(path.c_str(), "w");
     if (!out) return;
     PlasmaBuild(out);
+    PlasmaRendererSteps(out, dos::VgaFrame());
     SandFrames(out);
     CreditsFrames(out);
     if (out != stdout) std::fclose(out);
