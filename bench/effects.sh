@@ -2,10 +2,9 @@
 # The VGA effects and the credits:
 #   1. the time to build a plasma cloud, the terminal renderer's time for one
 #      of its colour steps (back to back, and after the steps' sleep), the
-#      sand's frames a second without
-#      its pacing (while the piles grow, and once the screen is full), the
-#      time of one credits frame without its retrace wait; on the headless
-#      host and on the terminal host;
+#      sand's frames a second without its pacing (while the piles grow, and
+#      once the screen is full), the time of one credits frame without its
+#      retrace wait; on the headless host and on the terminal host;
 #   2. the sand's frames a second as it runs with its own pacing, on the
 #      terminal host and in the SDL window (bench/lib/effects_window.py);
 #   3. the bytes a second the terminal host writes while the plasma cycles at
