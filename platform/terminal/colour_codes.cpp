@@ -157,26 +157,6 @@ void AppendDecimal(std::string& out, unsigned v) {
   out.append(digits, static_cast<size_t>(PutDecimal(digits, v) - digits));
 }
 
-int PaletteCodes::Remembered(Search search, uint32_t rgb) {
-  constexpr size_t kSlots = 1024;  // each search's, by a hash of the colour
-  struct Slot {
-    uint32_t key = 0;  // the colour with 0xFF in the top byte; 0: empty
-    int16_t code = 0;
-  };
-  thread_local std::array<std::array<Slot, kSlots>, 3> memo{};
-  const uint32_t key = rgb | 0xFF000000u;
-  Slot& slot = memo[static_cast<size_t>(search)][(rgb * 2654435761u) >> 22];
-  if (slot.key != key) {
-    switch (search) {
-      case Search::kNearest16: slot.code = static_cast<int16_t>(dos::Nearest16(rgb)); break;
-      case Search::kNearestDark8: slot.code = static_cast<int16_t>(dos::NearestDark8(rgb)); break;
-      case Search::kXterm256: slot.code = static_cast<int16_t>(dos::Xterm256(rgb)); break;
-    }
-    slot.key = key;
-  }
-  return slot.code;
-}
-
 void PaletteCodes::Use(const std::array<uint32_t, 256>& rgb) {
   for (size_t i = 0; i < rgb.size(); ++i) {
     if (rgb_[i] == rgb[i]) continue;
@@ -248,14 +228,9 @@ void AppendSgr(ColourMode mode, uint32_t fg, uint32_t bg, bool blink, SgrState& 
   out.append(sgr, static_cast<size_t>(PutSgr(mode, fg, bg, blink, s, sgr) - sgr));
 }
 
-char* PutSgr(ColourMode mode, uint32_t fg, uint32_t bg, bool blink, SgrState& s, char* out) {
+char* PutSgrChange(ColourMode mode, uint32_t fg, uint32_t bg, bool blink, SgrState& s, char* out) {
   if (SameSgr(s, fg, bg, blink)) return out;
   const bool has_fg = fg != kAnyColour;
-  if (s.known && !blink && !s.blink && BackgroundsAsForegrounds(mode)) {
-    // Colours alone (these paths have no bold or reverse): the step of
-    // almost every cell of a picture.
-    return PutColoursAlone(mode, fg, bg, s, out);
-  }
   const bool was_bold = s.known && Bold(mode, s.fg);
   const bool was_reverse = s.known && Reverse(mode, s.bg);
   const bool bold = has_fg ? Bold(mode, fg) : was_bold;  // no foreground: as it is

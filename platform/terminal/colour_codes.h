@@ -90,24 +90,19 @@ class PaletteCodes {
   // The palette the next look-ups are for.
   void Use(const std::array<uint32_t, 256>& rgb);
   uint32_t Rgb(uint8_t entry) const { return rgb_[entry]; }
-  int Nearest16(uint8_t entry) { return Find(n16_, entry, Search::kNearest16); }
-  int NearestDark8(uint8_t entry) { return Find(dark8_, entry, Search::kNearestDark8); }
-  int Xterm256(uint8_t entry) { return Find(x256_, entry, Search::kXterm256); }
+  int Nearest16(uint8_t entry) { return Find(n16_, entry, &dos::Nearest16); }
+  int NearestDark8(uint8_t entry) { return Find(dark8_, entry, &dos::NearestDark8); }
+  int Xterm256(uint8_t entry) { return Find(x256_, entry, &dos::Xterm256); }
   // ReduceColours for the entries' colours; fg < 0 for a cell without one.
   CellCodes Reduce(ColourMode mode, int fg, uint8_t bg);
 
  private:
   using Codes = std::array<int16_t, 256>;  // -1: not found yet
-  enum class Search : uint8_t { kNearest16, kNearestDark8, kXterm256 };
-  int Find(Codes& codes, uint8_t entry, Search search) {
+  int Find(Codes& codes, uint8_t entry, int (*search)(uint32_t)) {
     int16_t& code = codes[entry];
-    if (code < 0) code = static_cast<int16_t>(Remembered(search, rgb_[entry]));
+    if (code < 0) code = static_cast<int16_t>(search(rgb_[entry]));
     return code;
   }
-  // The search's answer for a colour. The colours a palette cycles through
-  // (the plasma's, a fade's steps) come back again and again: the answers
-  // are remembered by colour, so that a colour is searched for once.
-  static int Remembered(Search search, uint32_t rgb);
   static constexpr Codes Unknown() {
     Codes c{};
     for (int16_t& v : c) v = -1;
@@ -162,8 +157,12 @@ inline bool SameSgr(const SgrState& s, uint32_t fg, uint32_t bg, bool blink) {
 void AppendSgr(ColourMode mode, uint32_t fg, uint32_t bg, bool blink, SgrState& state,
                std::string& out);
 // The same into a buffer with room for kMaxSgrBytes; the end of what it wrote.
+// Inline where only colours change (below); the other steps out of line.
 constexpr size_t kMaxSgrBytes = 64;
-char* PutSgr(ColourMode mode, uint32_t fg, uint32_t bg, bool blink, SgrState& state, char* out);
+inline char* PutSgr(ColourMode mode, uint32_t fg, uint32_t bg, bool blink, SgrState& state,
+                    char* out);
+char* PutSgrChange(ColourMode mode, uint32_t fg, uint32_t bg, bool blink, SgrState& state,
+                   char* out);
 // How many bytes PutSgr would write, recording the codes as it would: the
 // renderer weighs the ways a half block may be written with it.
 size_t SgrBytes(ColourMode mode, uint32_t fg, uint32_t bg, bool blink, SgrState& state);
@@ -207,7 +206,7 @@ inline char* PutColourCode(ColourMode mode, bool foreground, uint32_t code, char
 
 // PutSgr's colours-alone step (from a known state without blink to a cell
 // without blink, on those paths): CSI, the codes that change, 'm'; nothing
-// when neither does. Inline, for the renderer's cells of a picture.
+// when neither does.
 inline char* PutColoursAlone(ColourMode mode, uint32_t fg, uint32_t bg, SgrState& s, char* out) {
   const bool set_fg = fg != kAnyColour && fg != s.fg, set_bg = bg != s.bg;
   if (!set_fg && !set_bg) return out;
@@ -220,6 +219,14 @@ inline char* PutColoursAlone(ColourMode mode, uint32_t fg, uint32_t bg, SgrState
   if (set_fg) s.fg = fg;
   s.bg = bg;
   return out;
+}
+
+// Colours alone (these paths have no bold or reverse) are the step of almost
+// every cell of a picture.
+inline char* PutSgr(ColourMode mode, uint32_t fg, uint32_t bg, bool blink, SgrState& s, char* out) {
+  if (s.known && !blink && !s.blink && BackgroundsAsForegrounds(mode))
+    return PutColoursAlone(mode, fg, bg, s, out);
+  return PutSgrChange(mode, fg, bg, blink, s, out);
 }
 
 }  // namespace dos

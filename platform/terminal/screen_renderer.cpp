@@ -290,11 +290,7 @@ char* ScreenRenderer::MoveTo(const TermView& view, int row, int col, char* out) 
 
 char* ScreenRenderer::PutCell(const TermCell& c, bool turned, char* out) {
   const uint32_t fg = turned ? c.bg : c.fg, bg = turned ? c.fg : c.bg;
-  if (colours_alone_ && sgr_.known && !sgr_.blink && !c.blink) {
-    out = PutColoursAlone(path_.colours, fg, bg, sgr_, out);
-  } else {
-    out = PutSgr(path_.colours, fg, bg, c.blink, sgr_, out);
-  }
+  out = PutSgr(path_.colours, fg, bg, c.blink, sgr_, out);
   out = PutGlyph(path_.glyphs, turned ? kLowerHalfBlock : c.ch, out);
   ++cur_col_;
   // After the last column the terminal may hold a pending wrap: the cursor

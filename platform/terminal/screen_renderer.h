@@ -40,8 +40,7 @@ class ScreenRenderer {
  public:
   explicit ScreenRenderer(const OutputPath& path = {})
       : path_(path),
-        colours_alone_(BackgroundsAsForegrounds(path.colours)),
-        may_turn_(colours_alone_ && HasHalfBlocks(path.glyphs)),
+        may_turn_(BackgroundsAsForegrounds(path.colours) && HasHalfBlocks(path.glyphs)),
         palette_(path.colours, path.palette16_osc4) {}
 
   const OutputPath& Path() const { return path_; }
@@ -97,8 +96,7 @@ class ScreenRenderer {
   static constexpr size_t kCutBytes = 512;
 
   OutputPath path_;
-  bool colours_alone_;  // any colour can be a background: SGR changes are of colours alone
-  bool may_turn_;       // any colour can be a background, and the glyphs have both halves
+  bool may_turn_;  // any colour can be a background, and the glyphs have both halves
   int rows_ = kRows;
   // The last flush's cuts, the first cell after each, and the cells it wrote
   // as they were before it (of each step from the one after the first cut

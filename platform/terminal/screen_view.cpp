@@ -160,16 +160,11 @@ void ComposeGraphics(const Picture& p, const ViewStyle& style, TermView& view) {
         HalfBlocks(
             entries, [&codes](uint8_t e) { return codes.Rgb(e); }, view);
         break;
-      case ColourMode::k256: {
-        // Every entry's code first (each colour's is searched for once), so
-        // that the cells take theirs from a table.
-        std::array<uint32_t, 256> code{};
-        for (size_t e = 0; e < code.size(); ++e)
-          code[e] = static_cast<uint32_t>(codes.Xterm256(static_cast<uint8_t>(e)));
+      case ColourMode::k256:
         HalfBlocks(
-            entries, [&code](uint8_t e) { return code[e]; }, view);
+            entries, [&codes](uint8_t e) { return static_cast<uint32_t>(codes.Xterm256(e)); },
+            view);
         break;
-      }
       default:  // kPalette256: the entries are the slots
         HalfBlocks(
             entries, [](uint8_t e) { return uint32_t{e}; }, view);

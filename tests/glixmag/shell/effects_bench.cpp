@@ -72,6 +72,18 @@ void PlasmaBuild(FILE* out) {
   Report(out, "plasma cloud build", ms, "ms");
 }
 
+// The terminal renderer for the plasma's colour steps, on the cloud the last
+// build left (renderer_steps.h).
+void PlasmaSteps(FILE* out) {
+  for (dos::ColourMode mode : {dos::ColourMode::k256, dos::ColourMode::kTrueColour})
+    for (int sleep_ms : {0, int{glix::kPlasmaStartSpeed}}) {
+      const std::string name = std::string("terminal renderer, one plasma colour step, ") +
+                               (mode == dos::ColourMode::k256 ? "256" : "24-bit") +
+                               (sleep_ms ? ", after a 20 ms sleep" : ", back to back");
+      Report(out, name.c_str(), PlasmaStepTimes(dos::VgaFrame(), mode, sleep_ms), "us");
+    }
+}
+
 // The sand's own loop without its pacing: a frame, then a look at port 60h.
 // Frames are cheap while the piles grow and dear once the screen is full
 // (every grain lands at once and slides far), so both are measured.
@@ -166,7 +178,7 @@ void Bench(const std::vector<std::string>& args) {
     FILE* out = path == "-" ? stdout : std::fopen(path.c_str(), "w");
     if (!out) return;
     PlasmaBuild(out);
-    PlasmaRendererSteps(out, dos::VgaFrame());
+    PlasmaSteps(out);
     SandFrames(out);
     CreditsFrames(out);
     if (out != stdout) std::fclose(out);

@@ -2,7 +2,6 @@
 
 #include <time.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -26,39 +25,30 @@ double ThreadCpuUs() {
 
 }  // namespace
 
-void PlasmaRendererSteps(FILE* out, const uint8_t* cloud) {
+std::vector<double> PlasmaStepTimes(const uint8_t* cloud, dos::ColourMode mode, int sleep_ms) {
   auto m = std::make_unique<dos::Machine>();
   m->mode = dos::kMode13h;
   std::memcpy(m->frame.data(), cloud, glix::kPlasmaBytes);
   uint8_t palette[768];
   glix::BuildPlasmaPalette(palette);
-  for (dos::ColourMode mode : {dos::ColourMode::k256, dos::ColourMode::kTrueColour}) {
-    for (int sleep_ms : {0, int{glix::kPlasmaStartSpeed}}) {
-      dos::OutputPath path;
-      path.colours = mode;
-      dos::ScreenRenderer renderer(path);
-      const dos::ViewStyle style{mode, true};
-      auto view = std::make_unique<dos::TermView>();
-      auto picture = std::make_unique<dos::Picture>();
-      auto source = std::make_unique<dos::PictureSource>();
-      std::vector<double> us;
-      for (int step = 0; step < 120; ++step) {
-        glix::RotatePlasmaPalette(palette);
-        for (size_t i = 0; i < 256; ++i)
-          m->dac[i] = dos::Rgb6{palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]};
-        if (sleep_ms) std::this_thread::sleep_for(std::chrono::milliseconds(sleep_ms));
-        const double t0 = ThreadCpuUs();
-        dos::ComposeViewOf(*m, *source, *picture, style, *view);
-        std::string bytes;
-        renderer.Flush(*view, bytes);
-        if (step >= 20) us.push_back(ThreadCpuUs() - t0);  // the first ones set up the caches
-      }
-      const std::string name = std::string("terminal renderer, one plasma colour step, ") +
-                               (mode == dos::ColourMode::k256 ? "256" : "24-bit") +
-                               (sleep_ms ? ", after a 20 ms sleep" : ", back to back");
-      std::sort(us.begin(), us.end());
-      std::fprintf(out, "%s: min %.3g / median %.3g / max %.3g us (n=%zu)\n", name.c_str(),
-                   us.front(), us[us.size() / 2], us.back(), us.size());
-    }
+  dos::OutputPath path;
+  path.colours = mode;
+  dos::ScreenRenderer renderer(path);
+  const dos::ViewStyle style{mode, true};
+  auto view = std::make_unique<dos::TermView>();
+  auto picture = std::make_unique<dos::Picture>();
+  auto source = std::make_unique<dos::PictureSource>();
+  std::vector<double> us;
+  for (int step = 0; step < 120; ++step) {
+    glix::RotatePlasmaPalette(palette);
+    for (size_t i = 0; i < 256; ++i)
+      m->dac[i] = dos::Rgb6{palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]};
+    if (sleep_ms) std::this_thread::sleep_for(std::chrono::milliseconds(sleep_ms));
+    const double t0 = ThreadCpuUs();
+    dos::ComposeViewOf(*m, *source, *picture, style, *view);
+    std::string bytes;
+    renderer.Flush(*view, bytes);
+    if (step >= 20) us.push_back(ThreadCpuUs() - t0);  // the first ones set up the caches
   }
+  return us;
 }
