@@ -117,8 +117,8 @@ TEST(Colours, SgrBytesCountsWhatPutSgrWrites) {
 }
 
 // The codes of a palette's entries are the searches' answers for their
-// colours, however many colours come and go through the same entries (the
-// answers are remembered by colour, and colours share the places kept).
+// colours, however many colours come and go through the same entries (each
+// entry's code is found again once its colour changes).
 TEST(Colours, PaletteCodesAreTheSearchesAnswers) {
   std::mt19937 random(7);
   PaletteCodes codes;
